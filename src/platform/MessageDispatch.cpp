@@ -1,0 +1,7 @@
+#include "platform/MessageDispatch.h"
+
+namespace nx::platform {
+
+void DispatchPendingMessages() {}
+
+}  // namespace nx::platform

@@ -1,0 +1,66 @@
+#include "codec/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "codec/Exception.h"
+
+namespace nx {
+namespace {
+
+TEST(MemoryStream, WritesReadsAndSeeksLikeAFile) {
+  TMemoryStream stream;
+  stream.WriteString("hello world");
+  EXPECT_EQ(stream.Size(), 11);
+  stream.SetPosition(6);
+  stream.WriteString("there!");
+  EXPECT_EQ(stream.View(), "hello there!");
+  stream.SetPosition(0);
+  char buffer[5];
+  EXPECT_EQ(stream.Read(buffer, 5), 5u);
+  EXPECT_EQ(std::string(buffer, 5), "hello");
+  stream.Seek(-1, SeekOrigin::End);
+  EXPECT_EQ(stream.Read(buffer, 5), 1u);
+  EXPECT_EQ(stream.Read(buffer, 5), 0u);
+}
+
+TEST(MemoryStream, WriteAfterSeekPastEndFillsTheGapWithZeros) {
+  TMemoryStream stream;
+  stream.Seek(3, SeekOrigin::Begin);
+  stream.WriteString("x");
+  EXPECT_EQ(stream.View(), std::string("\0\0\0x", 4));
+}
+
+TEST(MemoryStream, ReadBufferRaisesOnShortRead) {
+  TMemoryStream stream;
+  stream.WriteString("ab");
+  stream.SetPosition(0);
+  char buffer[3];
+  EXPECT_THROW(stream.ReadBuffer(buffer, 3), EReadError);
+}
+
+TEST(FileStream, RoundTripsBinaryBytesThroughAFile) {
+  const auto path = (std::filesystem::temp_directory_path() / "nx_stream_test.bin").string();
+  const std::string bytes("a\0\r\n\xff", 5);
+  {
+    TFileStream out(path, FileMode::Create);
+    out.WriteString(bytes);
+  }
+  TMemoryStream in;
+  in.LoadFromFile(path);
+  EXPECT_EQ(in.View(), bytes);
+  TFileStream reader(path, FileMode::OpenRead);
+  TMemoryStream copy;
+  copy.CopyFrom(reader, 0);
+  EXPECT_EQ(copy.View(), bytes);
+  std::filesystem::remove(path);
+}
+
+TEST(FileStream, OpeningAMissingFileRaisesOpenError) {
+  EXPECT_THROW(TFileStream("/nonexistent-dir/none", FileMode::OpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream("/nonexistent-dir/none", FileMode::Create), EFCreateError);
+}
+
+}  // namespace
+}  // namespace nx
