@@ -423,10 +423,11 @@ void TskSocket::FireProgress(std::int64_t transferred, std::int64_t expected) {
 namespace {
 
 // Where the block that starts at blockStart ends (just past its final "." CR LF),
-// looking only at lines that begin at or after from; npos while it has not ended.
+// given that the bytes before from were looked at already; npos while it has not ended.
 std::size_t BlockEnd(std::string_view data, std::size_t blockStart, std::size_t from) {
-  if (from <= blockStart && data.substr(blockStart, 3) == ".\r\n") return blockStart + 3;
-  std::size_t at = std::max(from, blockStart + 2) - 2;
+  if (data.substr(blockStart, 3) == ".\r\n") return blockStart + 3;
+  // A terminator completed by the new bytes starts at most four bytes before them.
+  std::size_t at = std::max(from, blockStart + 4) - 4;
   for (;;) {
     at = data.find("\r\n.\r\n", at);
     if (at == std::string_view::npos) return at;
