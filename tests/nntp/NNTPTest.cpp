@@ -395,6 +395,24 @@ TEST(NNTPGroupList, RefusalsOfListAndOfThePasswordRaise) {
   }
 }
 
+TEST(NNTPGroupList, ListAfterAuthenticationSkipsThePasswordTheServerWouldRefuse) {
+  Session s;
+  s.client->Username = "reader";
+  s.client->Password = "secret";
+  s.Greeted()
+      .Expect("AUTHINFO USER reader").Reply("381 more")
+      .Expect("AUTHINFO PASS secret").Reply("281 ok")
+      .Expect("GROUP g").Reply("211 0 1 0 g")
+      .Expect("AUTHINFO USER reader").Reply("502 Already authenticated")
+      .Expect("LIST").Reply("215 list follows").Send("g 0 1 y\r\n.\r\n")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  s.client->RetrieveNewsGroupList();
+  EXPECT_EQ(s.client->GroupList().Count(), 2);
+  EXPECT_TRUE(s.End().empty());
+}
+
 TEST(NNTPGroupList, SavedAndLoadedThroughTheClientWithoutTheServer) {
   const std::string path = (std::filesystem::temp_directory_path() / "nx_client_groups.txt").string();
   TnxNNTP client;
