@@ -20,6 +20,7 @@ constexpr int LongestWaitMs = 1000;
 constexpr long SocketEvents =
     platform::EventRead | platform::EventWrite | platform::EventConnect | platform::EventClose;
 constexpr std::size_t LongestHostName = 127;
+constexpr std::int64_t MostReserved = std::int64_t{256} << 20;
 
 // transferred * 100 / whole, rounded to the nearest integer, halves to even.
 std::int32_t Percent(std::int64_t transferred, std::int64_t whole) {
@@ -464,6 +465,11 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   readable_ = false;
   stream.Seek(0, SeekOrigin::End);
   const auto blockStart = static_cast<std::size_t>(stream.Size());
+  // Room for the announced size saves regrowing a large block several times;
+  // a wild estimate is not trusted beyond a sane bound.
+  if (expectedBytes > 0) {
+    stream.Reserve(blockStart + static_cast<std::size_t>(std::min<std::int64_t>(expectedBytes, MostReserved)) + DataAreaSize);
+  }
   std::size_t blockEnd = std::string_view::npos;
   timeCounter_.Start();
   while (blockEnd == std::string_view::npos) {
