@@ -371,3 +371,41 @@ TEST(SocketLog, AnUnwritableLogDoesNotStopDestruction) {
 
 }  // namespace
 }  // namespace nx
+
+namespace nx {
+namespace {
+
+TEST(SocketEvents, OpenAndCloseFireTheirHooksInOrder) {
+  test::FakeServer server;
+  server.Accept().ExpectClose();
+  TskSocket socket;
+  std::vector<std::string> events;
+  socket.OnOpen = [&](TskSocket& sender) { events.push_back(sender.Connected() ? "open+" : "open"); };
+  socket.OnClosing = [&](TskSocket& sender) { events.push_back(sender.Connected() ? "closing+" : "closing"); };
+  socket.OnClosed = [&](TskSocket& sender) { events.push_back(sender.Connected() ? "closed+" : "closed"); };
+  Connect(socket, server);
+  socket.Close();
+  socket.Close();
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "closing+", "closed"}));
+  EXPECT_TRUE(server.Finish().empty());
+}
+
+TEST(SocketEvents, CancelDuringASendEndsItAndClosesTheSocket) {
+  test::FakeServer server;
+  server.Accept().Stall(200);
+  TskSocket socket;
+  Connect(socket, server);
+  int chunks = 0;
+  socket.OnProgress = [&](TskSocket& sender, std::int32_t, std::int32_t) {
+    if (++chunks == 2) sender.Cancel();
+  };
+  TMemoryStream body;
+  body.WriteString(std::string(10 * 2047, 'b'));
+  EXPECT_EQ(MessageOf<ECanceledError>([&] { socket.SendStream(body); }), "Operation has been canceled");
+  EXPECT_EQ(chunks, 2);
+  EXPECT_FALSE(socket.Connected());
+  server.Finish();
+}
+
+}  // namespace
+}  // namespace nx
