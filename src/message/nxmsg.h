@@ -114,7 +114,8 @@ class TnxArticle : public TnxCustomMessage {
   void Validate() override;
   // Writes the article text with TnxArticleEncoder.
   void SaveToStream(TStream& stream) override;
-  // Decodes an article text with TnxArticleDecoder (defined with the decoder).
+  // Decodes an article text with TnxArticleDecoder; defined beside the
+  // decoder (nxparsDecoder.cpp), which is the only code it needs.
   void LoadFromStream(TStream& stream) override;
   void Clear() override;
   void ProcessHeaders(const std::vector<std::string>& lines) override;
