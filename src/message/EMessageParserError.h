@@ -1,25 +1,22 @@
 #pragma once
 
+#include <cstdint>
+
 #include "codec/Exception.h"
+#include "socket/MessageTable.h"
 
 namespace nx {
 
-// Numbers of the decoder's message texts.
-inline constexpr int SUnableToRetrieveHeaders = 57107;
-inline constexpr int SMissingContentType = 57108;
-inline constexpr int SCannotFindClosingBoundary = 57109;
-inline constexpr int SCannotFindBoundary = 57110;
-inline constexpr int SErrorDecodingAttachment = 57111;
-
 // The structure of an article text cannot be decoded. Carries the text of
-// its message number.
+// its number in the message table (msgUnableToRetrieveHeaders ..
+// msgAttachmentDecodeError).
 class EMessageParserError : public Exception {
  public:
-  explicit EMessageParserError(int number);
-  int Number() const { return number_; }
+  explicit EMessageParserError(MessageNumber number) : Exception(MessageText(number)), number_(number) {}
+  MessageNumber Number() const { return number_; }
 
  private:
-  int number_;
+  MessageNumber number_;
 };
 
 }  // namespace nx

@@ -63,6 +63,16 @@ std::size_t TnxCustomDecoder::BytesBefore(std::string_view marker) {
   return (at == std::string_view::npos ? text.size() : at) - from;
 }
 
+std::size_t TnxCustomDecoder::BytesBeforeBlockEnd() {
+  const std::string_view text = Text();
+  const std::size_t from = std::min(Position(), text.size());
+  for (std::size_t at = text.find('\n', from); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    const char next = at + 1 < text.size() ? text[at + 1] : '`';
+    if (next == '`' || next == 'e' || next == 'E') return at - from;
+  }
+  return text.size() - from;
+}
+
 std::size_t TnxCustomDecoder::CountTextLines(bool& beginFound) {
   const std::size_t start = Position();
   const bool wasAtEnd = AtEnd();
@@ -102,7 +112,7 @@ void TnxCustomDecoder::ReadHeaderBlock(TnxHeaders& list) {
     if (AtEnd() || line.empty()) return;
     // Four 0xFF bytes are what the line source gives at the end; met before
     // it, the header block cannot be told from the end of data.
-    if (line == TLineStream::EndMarker) throw EMessageParserError(SUnableToRetrieveHeaders);
+    if (line == TLineStream::EndMarker) throw EMessageParserError(msgUnableToRetrieveHeaders);
     list.emplace_back(line);
   }
 }
@@ -207,7 +217,7 @@ std::string TnxCustomDecoder::GeneratedName(std::string_view prefix) const {
 
 void TnxCustomDecoder::DecodeWholeBodyAttachment() {
   const std::string ct(Cut(GetHeaderValue(articleHeaders_, "Content-type")));
-  if (ct.empty()) throw EMessageParserError(SMissingContentType);
+  if (ct.empty()) throw EMessageParserError(msgMissingContentType);
   auto item = std::make_unique<TnxAttItem>();
   try {
     // In this form the content type always comes from the header.
@@ -249,7 +259,7 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
   } catch (const EMessageParserError&) {
     throw;
   } catch (const Exception&) {
-    throw EMessageParserError(SErrorDecodingAttachment);
+    throw EMessageParserError(msgAttachmentDecodeError);
   }
 }
 
@@ -276,7 +286,7 @@ void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
       item->SetFileName(UUBeginFileName(beginLine));
       if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
       std::string data;
-      data.reserve(BytesBefore("\nend") / 4 * 3 + 3);
+      data.reserve(BytesBeforeBlockEnd() / 4 * 3 + 3);
       while (true) {
         const std::string_view line = ReadLine();
         if (AtEnd() || line == "`" || IsUpperEnd(line)) break;
@@ -284,7 +294,7 @@ void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
       }
       item->Data().Assign(std::move(data));
     } catch (const Exception&) {
-      throw EMessageParserError(SErrorDecodingAttachment);
+      throw EMessageParserError(msgAttachmentDecodeError);
     }
     message_->Attachments().Add(std::move(item));
     // Text between blocks and after the last one is dropped.

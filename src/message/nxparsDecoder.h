@@ -60,6 +60,9 @@ class TnxCustomDecoder {
   void Rewind(std::size_t position);
   // Bytes from here to the next occurrence of marker, or to the end.
   std::size_t BytesBefore(std::string_view marker);
+  // Bytes from here to the next line that may end a uuencoded block (one
+  // starting with a grave accent or the letter e), or to the end.
+  std::size_t BytesBeforeBlockEnd();
   // Lines from here up to the first uuencode begin line or the end; the
   // position does not move. beginFound tells which one stopped the count.
   std::size_t CountTextLines(bool& beginFound);

@@ -27,7 +27,7 @@ void TnxCustomDecoder::DecodeMultipart() {
   // The preamble before the first delimiter line is dropped.
   while (true) {
     const std::string_view line = ReadLine();
-    if (AtEnd()) throw EMessageParserError(SCannotFindBoundary);
+    if (AtEnd()) throw EMessageParserError(msgNoBoundary);
     if (line == boundary_) break;
   }
   DecodeFirstPart();
@@ -43,7 +43,7 @@ void TnxCustomDecoder::DecodeFirstPart() {
     boundary_ = "--" + ParamValue("boundary", pct);
     while (true) {
       const std::string_view line = ReadLine();
-      if (AtEnd()) throw EMessageParserError(SCannotFindBoundary);
+      if (AtEnd()) throw EMessageParserError(msgNoBoundary);
       if (line == boundary_) break;
     }
     ReadHeaderBlock(partHeaders_);
@@ -61,7 +61,7 @@ void TnxCustomDecoder::DecodeFirstPart() {
     message_->SetContentType(pct);
     while (!AtEnd()) ReadLine();
   } else if (end == PartEnd::EndOfData) {
-    throw EMessageParserError(SCannotFindBoundary);
+    throw EMessageParserError(msgNoBoundary);
   }
 }
 
@@ -146,7 +146,7 @@ void TnxCustomDecoder::DecodeOtherParts() {
       boundary_ = outerBoundary_;
       while (true) {
         const std::string_view line = ReadLine();
-        if (AtEnd()) throw EMessageParserError(SCannotFindClosingBoundary);
+        if (AtEnd()) throw EMessageParserError(msgNoClosingBoundary);
         if (line.starts_with(boundary_)) {
           end = PartEndOf(line);
           break;
@@ -156,7 +156,7 @@ void TnxCustomDecoder::DecodeOtherParts() {
     } catch (const EMessageParserError&) {
       throw;
     } catch (const Exception&) {
-      throw EMessageParserError(SErrorDecodingAttachment);
+      throw EMessageParserError(msgAttachmentDecodeError);
     }
   }
 }
