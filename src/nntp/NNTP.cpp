@@ -163,8 +163,10 @@ void TnxNNTP::RetrieveNewsGroupList() {
   EnsureConnected();
   if (!Username.empty()) {
     SendLine(Command("AUTHINFO USER", Username));
-    ReadReply(LastReply);
-    if (!Password.empty() && SendPassword() > 500) RaiseServerError();
+    // 502 to the user name: the session is authenticated already, and the
+    // password would only be refused too.
+    const bool alreadyAuthenticated = ReadReply(LastReply) == 502;
+    if (!alreadyAuthenticated && !Password.empty() && SendPassword() > 500) RaiseServerError();
   }
   groupList_.Clear();
   if (OnRetrievingNewsGroupList) OnRetrievingNewsGroupList(*this);

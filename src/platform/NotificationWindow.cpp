@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -18,6 +19,7 @@ namespace nx::platform {
 struct NotificationWindow::Queue {
   std::mutex mutex;
   std::deque<Notification> pending;
+  std::atomic<bool> posted{false};
   int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
   Queue() {
@@ -31,12 +33,15 @@ struct NotificationWindow::Queue {
     {
       const std::lock_guard<std::mutex> lock(mutex);
       pending.push_back(std::move(notification));
+      posted = true;
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
   }
 
+  // Cheap when nothing was posted: no system call.
   std::deque<Notification> Take() {
+    if (!posted.exchange(false)) return {};
     std::uint64_t count = 0;
     [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
     const std::lock_guard<std::mutex> lock(mutex);
@@ -91,7 +96,7 @@ void NotificationWindow::PostSocketEvent(SocketHandle socket, const Watched& wat
   notification.message = watched.message;
   notification.handle = static_cast<std::uintptr_t>(socket);
   notification.lParam = (static_cast<std::uint32_t>(error) << 16) | static_cast<std::uint32_t>(event);
-  queue_->Post(std::move(notification));
+  events_.push_back(std::move(notification));
 }
 
 void NotificationWindow::CollectSocketEvents(SocketHandle socket, Watched& watched, short revents) {
@@ -115,6 +120,12 @@ void NotificationWindow::CollectSocketEvents(SocketHandle socket, Watched& watch
     PostSocketEvent(socket, watched, EventWrite, 0);
   }
   if (watched.readArmed && (revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    // Only an end or an error of the connection needs a look at what is there.
+    if ((revents & (POLLRDHUP | POLLERR | POLLHUP)) == 0) {
+      watched.readArmed = false;
+      PostSocketEvent(socket, watched, EventRead, 0);
+      return;
+    }
     char byte;
     const auto peeked = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (peeked > 0) {
@@ -131,12 +142,12 @@ void NotificationWindow::CollectSocketEvents(SocketHandle socket, Watched& watch
 
 int NotificationWindow::Pump(int timeoutMs, const std::function<void(const Notification&)>& handler) {
   std::deque<Notification> ready = queue_->Take();
-  if (ready.empty()) {
+  if (ready.empty() && events_.empty()) {
     std::vector<pollfd> fds;
     fds.push_back({queue_->wakeFd, POLLIN, 0});
     for (const auto& [socket, watched] : watched_) {
       short interest = 0;
-      if (watched.readArmed) interest |= POLLIN;
+      if (watched.readArmed) interest |= POLLIN | POLLRDHUP;
       if (watched.writeArmed || watched.connectPending) interest |= POLLOUT;
       if (interest != 0) fds.push_back({socket, interest, 0});
     }
@@ -148,8 +159,11 @@ int NotificationWindow::Pump(int timeoutMs, const std::function<void(const Notif
         if (it != watched_.end()) CollectSocketEvents(fds[i].fd, it->second, fds[i].revents);
       }
     }
-    ready = queue_->Take();
+    if (polled > 0 && (fds[0].revents & POLLIN) != 0) ready = queue_->Take();
   }
+  // Events found on the sockets come after what other threads posted.
+  for (Notification& event : events_) ready.push_back(std::move(event));
+  events_.clear();
   for (const Notification& notification : ready) handler(notification);
   return static_cast<int>(ready.size());
 }

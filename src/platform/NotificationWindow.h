@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/WinsockApi.h"
 
@@ -53,6 +54,8 @@ class NotificationWindow {
   struct Queue;
   std::shared_ptr<Queue> queue_;
   std::map<SocketHandle, Watched> watched_;
+  // Socket events found by this thread, waiting for the next pump.
+  std::vector<Notification> events_;
 };
 
 }  // namespace nx::platform

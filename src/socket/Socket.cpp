@@ -363,7 +363,11 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
 }
 
 void TskSocket::FirstReadWait() {
-  if (inputStart_ < input_.size()) readable_ = true;
+  // Data that is already there ends the wait without a round through the
+  // notifications; a closed connection does not (the wait ends on data only).
+  if (inputStart_ < input_.size() || (!canceled_ && !timeCounter_.TimedOut() && ReceiveMore(ReplyAreaSize))) {
+    readable_ = true;
+  }
   timeCounter_.Start();
   WaitUntil([this] { return readable_ || canceled_ || timeCounter_.TimedOut() || errorPending_; });
   timeCounter_.Stop();
@@ -375,7 +379,6 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
   FirstReadWait();
   timeCounter_.Start();
   readable_ = false;
-  WaitStep(false);
   line.clear();
   lastReceiveEmpty_ = false;
   std::int32_t code = -1;

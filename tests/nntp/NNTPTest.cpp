@@ -1,0 +1,432 @@
+#include "nntp/NNTP.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "FakeServer.h"
+#include "socket/SocketExceptions.h"
+
+namespace nx {
+namespace {
+
+using test::FakeServer;
+
+template <class E, class F>
+std::string MessageOf(F action) {
+  try {
+    action();
+  } catch (const E& error) {
+    return error.what();
+  }
+  return "(nothing raised)";
+}
+
+// A client of the fake server, with the goodbye scripted by the test.
+struct Session {
+  FakeServer server;
+  std::unique_ptr<TnxNNTP> client = std::make_unique<TnxNNTP>();
+  int groupEvents = 0;
+
+  Session() {
+    client->OnGroupSelected = [this](TskSocket&) { ++groupEvents; };
+  }
+  // Accepts and greets; the group selection follows.
+  FakeServer& Greeted(const std::string& greeting = "200 fake ready") {
+    return server.Accept().Reply(greeting);
+  }
+  void Start() {
+    server.Start();
+    client->Server = server.Address();
+  }
+  // Destroys the client (QUIT) and returns the server's failures.
+  std::vector<std::string> End() {
+    client.reset();
+    return server.Finish();
+  }
+};
+
+TEST(NNTPSession, GreetingsTwoHundredAndTwoHundredOneAreAccepted) {
+  for (const char* greeting : {"200 posting ok", "201 no posting"}) {
+    Session s;
+    s.Greeted(greeting).Expect("GROUP test.one").Reply("211 3 1 3 test.one").Expect("QUIT").Reply("205 bye");
+    s.Start();
+    s.client->SetNewsGroup("test.one");
+    EXPECT_EQ(s.client->LastReply, "211 3 1 3 test.one");
+    EXPECT_TRUE(s.End().empty()) << greeting;
+  }
+}
+
+TEST(NNTPSession, AnyOtherGreetingFailsWithTheGreetingLine) {
+  Session s;
+  s.Greeted("400 service unavailable").Expect("QUIT").Reply("205 bye");
+  s.Start();
+  EXPECT_EQ(MessageOf<EServerError>([&] { s.client->SetNewsGroup("test.one"); }), "400 service unavailable");
+  // The socket stays open, so the next exchange reuses it.
+  EXPECT_TRUE(s.client->Connected());
+  EXPECT_EQ(s.client->NewsGroup(), "");
+  EXPECT_TRUE(s.End().empty());
+}
+
+struct GroupCase {
+  const char* name;
+  std::string reply;
+  std::int32_t count, first, last;
+};
+
+class NNTPGroupReply : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(NNTPGroupReply, SetsTheCountersFromTheWords) {
+  Session s;
+  s.Greeted().Expect("GROUP comp.test").Reply(GetParam().reply).Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("comp.test");
+  EXPECT_EQ(s.client->ArticleCount(), GetParam().count);
+  EXPECT_EQ(s.client->FirstNumber(), GetParam().first);
+  EXPECT_EQ(s.client->LastNumber(), GetParam().last);
+  EXPECT_EQ(s.client->CurrentNumber(), GetParam().first);
+  EXPECT_EQ(s.client->BatchPosition(), -1);
+  EXPECT_EQ(s.client->NewsGroup(), "comp.test");
+  EXPECT_EQ(s.groupEvents, 1);
+  EXPECT_TRUE(s.End().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NNTPGroupReply,
+                         testing::Values(GroupCase{"Full", "211 300 100 400 comp.test", 300, 100, 400},
+                                         GroupCase{"NoName", "211 300 100 400", 300, 100, 400},
+                                         GroupCase{"TwoWordsMissing", "211 5", 5, -1, -1},
+                                         GroupCase{"CodeOnly", "211", -1, -1, -1},
+                                         GroupCase{"NotNumbers", "211 many 1 x comp.test", -1, 1, -1}),
+                         [](const testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
+
+TEST(NNTPGroup, ARefusedGroupKeepsTheOldGroupAndCounters) {
+  Session s;
+  s.Greeted()
+      .Expect("GROUP test.one").Reply("211 3 1 3 test.one")
+      .Expect("GROUP no.such").Reply("411 no such group")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("test.one");
+  EXPECT_EQ(MessageOf<EServerError>([&] { s.client->SetNewsGroup("no.such"); }), "411 no such group");
+  EXPECT_EQ(s.client->NewsGroup(), "test.one");
+  EXPECT_EQ(s.client->LastNumber(), 3);
+  EXPECT_EQ(s.groupEvents, 1);
+  EXPECT_TRUE(s.End().empty());
+}
+
+TEST(NNTPGroup, TheSameNameInAnyCaseSendsNothing) {
+  Session s;
+  s.Greeted().Expect("GROUP Test.One").Reply("211 3 1 3 test.one").Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("Test.One");
+  s.client->SetNewsGroup("test.one");
+  s.client->SetNewsGroup("TEST.ONE");
+  EXPECT_EQ(s.groupEvents, 1);
+  EXPECT_EQ(s.client->NewsGroup(), "Test.One");
+  EXPECT_TRUE(s.End().empty());
+  TnxNNTP idle;
+  EXPECT_NO_THROW(idle.SetNewsGroup(""));
+  EXPECT_FALSE(idle.Connected());
+}
+
+TEST(NNTPGroup, AUserNameSendsCredentialsBeforeGroupWhateverTheReplies) {
+  Session s;
+  s.client->Username = "reader";
+  s.client->Password = "secret";
+  s.Greeted()
+      .Expect("AUTHINFO USER reader").Reply("502 not now")
+      .Expect("AUTHINFO PASS secret").Reply("482 no")
+      .Expect("GROUP test.two").Reply("211 0 1 0 test.two")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("test.two");
+  EXPECT_EQ(s.client->NewsGroup(), "test.two");
+  EXPECT_TRUE(s.End().empty());
+}
+
+TEST(NNTPGroup, RefreshGroupResetsTheCurrentArticleWithoutAnEvent) {
+  Session s;
+  s.Greeted()
+      .Expect("GROUP g").Reply("211 3 1 3 g")
+      .Expect("STAT 3").Reply("223 3 <c@x> article")
+      .Expect("GROUP g").Reply("211 4 1 4 g")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  s.client->SelectArticle(3);
+  s.client->RefreshGroup();
+  EXPECT_EQ(s.client->CurrentNumber(), 1);
+  EXPECT_EQ(s.client->LastNumber(), 4);
+  EXPECT_EQ(s.groupEvents, 1);
+  EXPECT_TRUE(s.End().empty());
+  TnxNNTP idle;
+  EXPECT_EQ(MessageOf<ESocketError>([&] { idle.RefreshGroup(); }), "You have to connect to the server first");
+}
+
+TEST(NNTPNavigation, StatNextAndLastFollowTheServer) {
+  Session s;
+  s.Greeted()
+      .Expect("GROUP g").Reply("211 3 10 12 g")
+      .Expect("STAT 11").Reply("223 11 <b@x> status")
+      .Expect("NEXT").Reply("223 12 <c@x> next")
+      .Expect("NEXT").Reply("421 no next article")
+      .Expect("LAST").Reply("223 11 <b@x> last")
+      .Expect("LAST").Reply("223 10 <a@x> last")
+      .Expect("LAST").Reply("422 no previous article")
+      .Expect("STAT").Reply("223 10 <a@x> current")
+      .Expect("STAT 99").Reply("423 no such article number")
+      .Expect("NEXT").Reply("412 no group")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  auto& c = *s.client;
+  c.SetNewsGroup("g");
+  c.SelectArticle(11);
+  EXPECT_EQ(c.CurrentNumber(), 11);
+  EXPECT_TRUE(c.MoveNext());
+  EXPECT_EQ(c.CurrentNumber(), 12);
+  EXPECT_FALSE(c.MoveNext());
+  EXPECT_EQ(c.CurrentNumber(), 12);
+  EXPECT_TRUE(c.MovePrevious());
+  EXPECT_TRUE(c.MovePrevious());
+  EXPECT_FALSE(c.MovePrevious());
+  EXPECT_EQ(c.CurrentNumber(), 10);
+  EXPECT_EQ(c.QueryCurrentArticle(), 10);
+  EXPECT_EQ(MessageOf<EServerError>([&] { c.SelectArticle(99); }), "423 no such article number");
+  EXPECT_EQ(c.CurrentNumber(), 10);
+  EXPECT_EQ(MessageOf<EServerError>([&] { c.MoveNext(); }), "412 no group");
+  EXPECT_TRUE(s.End().empty());
+}
+
+TEST(NNTPNavigation, EveryMoveNeedsAGroupAndSendsNothingWithout) {
+  TnxNNTP client;
+  const std::string text = "Newsgroup has not been selected";
+  std::vector<std::string> errors;
+  client.OnError = [&](TskSocket&, std::string& msg) { errors.push_back(msg); };
+  EXPECT_EQ(MessageOf<ESocketError>([&] { client.SelectArticle(1); }), text);
+  EXPECT_EQ(MessageOf<ESocketError>([&] { client.QueryCurrentArticle(); }), text);
+  EXPECT_EQ(MessageOf<ESocketError>([&] { client.MoveNext(); }), text);
+  EXPECT_EQ(MessageOf<ESocketError>([&] { client.MovePrevious(); }), text);
+  EXPECT_EQ(errors.size(), 4u);
+}
+
+TEST(NNTPAuthentication, A480IsAnsweredAndTheCommandSentAgain) {
+  Session s;
+  s.client->Authenticate = true;
+  s.Greeted()
+      .Expect("GROUP g").Reply("211 3 1 3 g")
+      .Expect("STAT 2").Reply("480 authentication required")
+      .Expect("AUTHINFO USER reader").Reply("381 more")
+      .Expect("AUTHINFO PASS secret").Reply("281 ok")
+      .Expect("STAT 2").Reply("223 2 <b@x> status")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  s.client->Username = "reader";
+  s.client->Password = "secret";
+  s.client->SelectArticle(2);
+  EXPECT_EQ(s.client->CurrentNumber(), 2);
+  EXPECT_TRUE(s.End().empty());
+}
+
+struct AuthFailureCase {
+  const char* name;
+  bool authenticate;
+  std::vector<std::pair<std::string, std::string>> exchange;  // after STAT 2
+  std::string message;
+};
+
+class NNTPAuthenticationFailure : public testing::TestWithParam<AuthFailureCase> {};
+
+TEST_P(NNTPAuthenticationFailure, FailsWithTheLastReply) {
+  Session s;
+  s.client->Authenticate = GetParam().authenticate;
+  s.client->Username = "reader";
+  s.client->Password = "wrong";
+  auto& script = s.Greeted()
+                     .Expect("AUTHINFO USER reader").Reply("381 more")
+                     .Expect("AUTHINFO PASS wrong").Reply("481 rejected")
+                     .Expect("GROUP g").Reply("211 3 1 3 g")
+                     .Expect("STAT 2").Reply("480 authentication required");
+  for (const auto& [command, reply] : GetParam().exchange) script.Expect(command).Reply(reply);
+  script.Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  EXPECT_EQ(MessageOf<EServerError>([&] { s.client->SelectArticle(2); }), GetParam().message);
+  EXPECT_TRUE(s.End().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NNTPAuthenticationFailure,
+    testing::Values(AuthFailureCase{"NotAllowedToAnswer", false, {}, "480 authentication required"},
+                    AuthFailureCase{"UserRefused",
+                                    true,
+                                    {{"AUTHINFO USER reader", "482 unknown user"}},
+                                    "482 unknown user"},
+                    AuthFailureCase{"PasswordRefused",
+                                    true,
+                                    {{"AUTHINFO USER reader", "381 more"}, {"AUTHINFO PASS wrong", "481 rejected"}},
+                                    "481 rejected"}),
+    [](const testing::TestParamInfo<AuthFailureCase>& info) { return info.param.name; });
+
+TEST(NNTPSafety, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent) {
+  Session s;
+  s.Greeted().Expect("GROUP g").Reply("211 3 1 3 g").Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  const std::string text = "A command line must not contain CR or LF";
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->SetNewsGroup("evil\r\nPOST"); }), text);
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->SendCommand("STAT 1\nQUIT"); }), text);
+  s.client->Authenticate = true;
+  s.client->Username = "reader\rQUIT";
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->SetNewsGroup("other"); }), text);
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->SendCommand("STAT 1"); }), text);
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->RetrieveNewsGroupList(); }), text);
+  s.client->Username = "reader";
+  s.client->Password = "pw\r\nQUIT";
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->SetNewsGroup("other"); }), text);
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->SendCommand("STAT 1"); }), text);
+  EXPECT_EQ(s.client->NewsGroup(), "g");
+  EXPECT_EQ(s.server.Received(), std::vector<std::string>{"GROUP g"});
+  s.client->Password.clear();
+  EXPECT_TRUE(s.End().empty());
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(NNTPLog, TheSessionLogShowsTheDialogueWithoutThePassword) {
+  const std::string path = (std::filesystem::temp_directory_path() / "nx_nntp_session.log").string();
+  std::filesystem::remove(path);
+  Session s;
+  s.client->LogFileName = path;
+  s.client->Username = "reader";
+  s.client->Password = "secret";
+  s.client->Authenticate = true;
+  s.Greeted()
+      .Expect("AUTHINFO USER reader").Reply("381 more")
+      .Expect("AUTHINFO PASS secret").Reply("281 ok")
+      .Expect("GROUP test.one").Reply("211 3 1 3 test.one")
+      .Expect("NEXT").Reply("480 again")
+      .Expect("AUTHINFO USER reader").Reply("381 more")
+      .Expect("AUTHINFO PASS secret").Reply("281 ok")
+      .Expect("NEXT").Reply("223 2 <b@x> next")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("test.one");
+  s.client->MoveNext();
+  EXPECT_TRUE(s.End().empty());
+  EXPECT_EQ(ReadFile(path),
+            "200 fake ready\r\nAUTHINFO USER reader\r\n381 more\r\nAUTHINFO PASS\r\n281 ok\r\n"
+            "GROUP test.one\r\n211 3 1 3 test.one\r\nNEXT\r\n480 again\r\nAUTHINFO USER reader\r\n381 more\r\n"
+            "AUTHINFO PASS\r\n281 ok\r\nNEXT\r\n223 2 <b@x> next\r\nQUIT\r\n205 bye\r\n");
+  std::filesystem::remove(path);
+}
+
+TEST(NNTPTimeOut, ATimeOutClosesAndTheNextGroupConnectsAnew) {
+  Session s;
+  s.client->TnxMailBase::SetTimeOut(1);
+  s.Greeted()
+      .Expect("GROUP a").Reply("211 1 1 1 a")
+      .Expect("NEXT").Stall(1500)
+      .Accept().Reply("200 again")
+      .Expect("GROUP b").Reply("211 2 1 2 b")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("a");
+  EXPECT_EQ(MessageOf<ETimedOutError>([&] { s.client->MoveNext(); }), "Operation timed out");
+  EXPECT_FALSE(s.client->Connected());
+  EXPECT_EQ(s.client->NewsGroup(), "a");
+  s.client->SetNewsGroup("a");  // the same name: nothing happens
+  EXPECT_FALSE(s.client->Connected());
+  s.client->SetNewsGroup("b");
+  EXPECT_EQ(s.client->LastNumber(), 2);
+  EXPECT_TRUE(s.End().empty());
+}
+
+TEST(NNTPGroupList, ListFillsTheGroupListBetweenTheEvents) {
+  Session s;
+  std::vector<std::string> events;
+  s.client->OnRetrievingNewsGroupList = [&](TskSocket&) {
+    events.push_back("retrieving " + std::to_string(s.client->GroupList().Count()));
+  };
+  s.client->OnNewsGroupListRetrieved = [&](TskSocket&) {
+    events.push_back("retrieved " + std::to_string(s.client->GroupList().Count()));
+  };
+  s.client->GroupList().Add({1, 1, 'y', "stale"});
+  s.Greeted()
+      .Expect("LIST").Reply("215 list follows").Send("comp.test 120 100 y\r\nmisc.empty 0 1 n\r\n..dotted 5 5 m\r\n.\r\n")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->RetrieveNewsGroupList();
+  EXPECT_EQ(events, (std::vector<std::string>{"retrieving 0", "retrieved 4"}));
+  const auto& list = s.client->GroupList();
+  EXPECT_EQ(list.Items(0), (TnxNewsgroup{100, 120, 'y', "comp.test"}));
+  EXPECT_EQ(list.Items(1), (TnxNewsgroup{1, 0, 'n', "misc.empty"}));
+  EXPECT_EQ(list.Items(2), (TnxNewsgroup{5, 5, 'm', ".dotted"}));
+  EXPECT_EQ(list.Items(3), (TnxNewsgroup{-1, -1, '\0', "."}));
+  EXPECT_TRUE(s.End().empty());
+}
+
+TEST(NNTPGroupList, RefusalsOfListAndOfThePasswordRaise) {
+  {
+    Session s;
+    s.Greeted().Expect("LIST").Reply("503 program fault").Expect("QUIT").Reply("205 bye");
+    s.Start();
+    EXPECT_EQ(MessageOf<EServerError>([&] { s.client->RetrieveNewsGroupList(); }), "503 program fault");
+    EXPECT_TRUE(s.End().empty());
+  }
+  {
+    Session s;
+    s.client->Username = "reader";
+    s.client->Password = "wrong";
+    s.client->GroupList().Add({1, 1, 'y', "kept"});
+    s.Greeted()
+        .Expect("AUTHINFO USER reader").Reply("381 more")
+        .Expect("AUTHINFO PASS wrong").Reply("502 permission denied")
+        .Expect("QUIT").Reply("205 bye");
+    s.Start();
+    EXPECT_EQ(MessageOf<EServerError>([&] { s.client->RetrieveNewsGroupList(); }), "502 permission denied");
+    EXPECT_EQ(s.client->GroupList().Count(), 1);
+    EXPECT_TRUE(s.End().empty());
+  }
+}
+
+TEST(NNTPGroupList, ListAfterAuthenticationSkipsThePasswordTheServerWouldRefuse) {
+  Session s;
+  s.client->Username = "reader";
+  s.client->Password = "secret";
+  s.Greeted()
+      .Expect("AUTHINFO USER reader").Reply("381 more")
+      .Expect("AUTHINFO PASS secret").Reply("281 ok")
+      .Expect("GROUP g").Reply("211 0 1 0 g")
+      .Expect("AUTHINFO USER reader").Reply("502 Already authenticated")
+      .Expect("LIST").Reply("215 list follows").Send("g 0 1 y\r\n.\r\n")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  s.client->RetrieveNewsGroupList();
+  EXPECT_EQ(s.client->GroupList().Count(), 2);
+  EXPECT_TRUE(s.End().empty());
+}
+
+TEST(NNTPGroupList, SavedAndLoadedThroughTheClientWithoutTheServer) {
+  const std::string path = (std::filesystem::temp_directory_path() / "nx_client_groups.txt").string();
+  TnxNNTP client;
+  client.GroupList().Add({100, 120, 'y', "comp.test"});
+  client.GroupList().Add({-1, -1, '\0', "."});
+  client.SaveGroupList(path);
+  TnxNNTP other;
+  other.LoadGroupList(path);
+  ASSERT_EQ(other.GroupList().Count(), 2);
+  EXPECT_EQ(other.GroupList().Items(0), client.GroupList().Items(0));
+  EXPECT_EQ(other.GroupList().Items(1), client.GroupList().Items(1));
+  EXPECT_FALSE(other.Connected());
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace nx
