@@ -1,0 +1,111 @@
+#pragma once
+
+// The small value types a news article is built of: raw header lines, a
+// name/address pair and in-memory attachments.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/Exception.h"
+#include "codec/Stream.h"
+
+namespace nx {
+
+// Longest subject, name, address, file name or content type a message keeps.
+inline constexpr std::size_t MaxShortField = 255;
+
+// Raised for an item index outside a list.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raw header lines as received or added, folding unresolved: a line starting
+// with a blank or a tab continues the line before it.
+class TnxHeaders : public std::vector<std::string> {
+ public:
+  using std::vector<std::string>::vector;
+};
+
+// Value of the first field called name (the trailing ":" optional, case
+// ignored), continuation lines joined by single blanks, encoded words
+// decoded; "References" comes back whole, every other field cut to 255
+// characters. Empty when the field is absent.
+std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_view name);
+
+// Drops the first field called name together with its continuation lines.
+void RemoveHeader(std::vector<std::string>& headers, std::string_view name);
+
+// A display name with a mailbox address, each at most 255 characters.
+class TnxMailAddress {
+ public:
+  const std::string& Name() const { return name_; }
+  void SetName(std::string_view name);
+  const std::string& Address() const { return address_; }
+  void SetAddress(std::string_view address);
+  void Clear();
+
+ private:
+  std::string name_;
+  std::string address_;
+};
+
+// Fills address from a header value such as the value of "From":
+// "Name <addr>", "addr (Name)" or a bare address. Never fails.
+void ParseAddress(std::string_view text, TnxMailAddress& address);
+
+// ParseAddress on a temporary: the address and the name as two strings.
+void SplitAddress(std::string_view text, std::string& address, std::string& name);
+
+// Names written after "Content-Transfer-Encoding: " in an attachment part,
+// indexed by TnxAttItem::Encoding().
+inline constexpr std::array<std::string_view, 3> TransferEncodingNames = {"7 bit", "base64",
+                                                                          "quoted-printable"};
+
+// One attachment, held wholly in memory.
+class TnxAttItem {
+ public:
+  TMemoryStream& Data() { return data_; }
+  const TMemoryStream& Data() const { return data_; }
+
+  const std::string& FileName() const { return fileName_; }
+  // Sets the name (cut to 255) and, for a non-empty name, the content type and
+  // transfer encoding that its extension calls for.
+  void SetFileName(std::string_view name);
+
+  const std::string& ContentType() const { return contentType_; }
+  void SetContentType(std::string_view type);
+
+  // 0 "7 bit", 1 base64, 2 quoted-printable; anything else raises EListError.
+  int Encoding() const { return encoding_; }
+  void SetEncoding(int encoding);
+
+ private:
+  TMemoryStream data_;
+  std::string fileName_;
+  std::string contentType_;
+  int encoding_ = 0;
+};
+
+// The ordered attachments of a message; owns its items.
+class TnxAttList {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  // The item at a 0-based index; EListError outside 0 .. Count()-1.
+  TnxAttItem& Items(int index);
+  const TnxAttItem& Items(int index) const;
+  void Add(std::unique_ptr<TnxAttItem> item);
+  // Appends an item holding the whole file; file errors propagate and
+  // nothing is appended.
+  void AddFile(const std::string& path);
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<TnxAttItem>> items_;
+};
+
+}  // namespace nx

@@ -1,0 +1,341 @@
+#include "message/nxparsDecoder.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "codec/Base64.h"
+#include "codec/UUCode.h"
+#include "codec/nxutils.h"
+#include "message/LineSplitter.h"
+#include "message/QPBatchDecoder.h"
+
+namespace nx {
+namespace {
+
+constexpr std::string_view TerminatingLine = ".\r\n";
+
+bool IsUpperEnd(std::string_view line) {
+  return line.size() == 3 && (line[0] == 'e' || line[0] == 'E') && (line[1] == 'n' || line[1] == 'N') &&
+         (line[2] == 'd' || line[2] == 'D');
+}
+
+std::string_view Cut(std::string_view text) { return text.substr(0, std::min(text.size(), MaxShortField)); }
+
+// The article text without the transfer's terminating "." line.
+std::string CopyArticle(TStream& stream) {
+  const auto size = static_cast<std::size_t>(stream.Size());
+  std::string text(size, '\0');
+  stream.SetPosition(0);
+  if (size > 0) stream.ReadBuffer(text.data(), size);
+  const std::string_view view(text);
+  if (view.ends_with(TerminatingLine)) {
+    const std::size_t dot = size - TerminatingLine.size();
+    if (dot == 0 || text[dot - 1] == '\n' || text[dot - 1] == '\r') text.resize(dot);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string TnxCustomDecoder::LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+TnxCustomDecoder::TnxCustomDecoder(TStream& stream) {
+  source_.Assign(CopyArticle(stream));
+  source_.Reset();
+}
+
+void TnxCustomDecoder::Rewind(std::size_t position) {
+  source_.Reset();
+  source_.SetPosition(static_cast<std::int64_t>(position));
+}
+
+std::size_t TnxCustomDecoder::BytesBefore(std::string_view marker) {
+  const std::string_view text = Text();
+  const std::size_t from = std::min(Position(), text.size());
+  const std::size_t at = marker.empty() ? std::string_view::npos : text.find(marker, from);
+  return (at == std::string_view::npos ? text.size() : at) - from;
+}
+
+std::size_t TnxCustomDecoder::BytesBeforeBlockEnd() {
+  const std::string_view text = Text();
+  const std::size_t from = std::min(Position(), text.size());
+  for (std::size_t at = text.find('\n', from); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    const char next = at + 1 < text.size() ? text[at + 1] : '`';
+    if (next == '`' || next == 'e' || next == 'E') return at - from;
+  }
+  return text.size() - from;
+}
+
+std::size_t TnxCustomDecoder::CountTextLines(bool& beginFound) {
+  const std::size_t start = Position();
+  const bool wasAtEnd = AtEnd();
+  std::size_t count = 0;
+  beginFound = false;
+  while (true) {
+    const std::string_view line = ReadLine();
+    if (AtEnd()) break;
+    if (IsUUBeginLine(line)) {
+      beginFound = true;
+      break;
+    }
+    ++count;
+  }
+  if (!wasAtEnd) Rewind(start);
+  return count;
+}
+
+void TnxCustomDecoder::DecodeArticle() {
+  ReadHeaderBlock(articleHeaders_);
+  TakeHeaders();
+  try {
+    if (GetHeaderValue(articleHeaders_, "MIME-VERSION") == "1.0") {
+      DecodeMime();
+    } else {
+      DecodePlain();
+    }
+  } catch (const EMessageParserError& e) {
+    StoreFailedArticle(e.Message());
+  }
+}
+
+void TnxCustomDecoder::ReadHeaderBlock(TnxHeaders& list) {
+  list.clear();
+  while (true) {
+    const std::string_view line = ReadLine();
+    if (AtEnd() || line.empty()) return;
+    // Four 0xFF bytes are what the line source gives at the end; met before
+    // it, the header block cannot be told from the end of data.
+    if (line == TLineStream::EndMarker) throw EMessageParserError(msgUnableToRetrieveHeaders);
+    list.emplace_back(line);
+  }
+}
+
+void TnxCustomDecoder::DecodeMime() {
+  if (GetHeaderValue(articleHeaders_, "X-Mailer") == "V Mailsystem R #0001") {
+    // This mailer's content type does not describe its body.
+    RemoveHeader(articleHeaders_, "Content-Type");
+  }
+  const std::string ct = GetHeaderValue(articleHeaders_, "Content-type");
+  const std::string lc = LowerCase(ct);
+  if (lc.find("multipart/alternative") != std::string::npos) {
+    topAlternative_ = true;
+    DecodeMultipart();
+  } else if (lc.find("multipart") != std::string::npos) {
+    DecodeMultipart();
+  } else if (!ct.empty() && lc.find("text/") == std::string::npos) {
+    DecodeWholeBodyAttachment();
+  } else if (const std::string name = ParamValue("name", ct); !name.empty() && name != "cc:Mail") {
+    DecodeWholeBodyAttachment();
+  } else {
+    DecodeTextBody();
+  }
+}
+
+void TnxCustomDecoder::DecodeTextBody() {
+  const std::string type = LowerCase(FirstToken(GetHeaderValue(articleHeaders_, "Content-Type")));
+  if (type == "text/html" || type == "text/rtf") message_->SetContentType(type);
+  const std::string cte = LowerCase(GetHeaderValue(articleHeaders_, "Content-Transfer-Encoding"));
+  auto& body = message_->Body();
+  body.clear();
+  if (cte == "quoted-printable") message_->SetCharSet(csISO8859);
+
+  if (cte == "base64") {
+    TnxLineSplitter decoded;
+    std::string bytes;
+    while (true) {
+      const std::string_view line = ReadLine();
+      if (AtEnd()) break;
+      if (line.empty()) continue;
+      bytes.clear();
+      DecodeBase64Line(line, bytes);
+      decoded.Append(bytes);
+    }
+    if (!decoded.Empty()) body = std::move(decoded.Finish());
+    return;
+  }
+
+  bool beginFound = false;
+  const std::size_t count = CountTextLines(beginFound);
+  if (beginFound) {
+    // A uuencoded file inside a text body: the article is read again as
+    // plain text with uuencoded blocks.
+    Rewind(0);
+    ReadHeaderBlock(articleHeaders_);
+    TakeHeaders();
+    DecodePlain();
+    return;
+  }
+
+  const std::size_t start = Position();
+  if (cte != "quoted-printable") {
+    body.reserve(count);
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) body.emplace_back(line);
+    return;
+  }
+  TnxLineSplitter decoded;
+  try {
+    TnxQPBatchDecoder qp(decoded);
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
+    qp.Finish();
+  } catch (const Exception&) {
+    // The body keeps the lines as read when their decoding fails.
+    Rewind(start);
+    body.reserve(count);
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) body.emplace_back(line);
+    throw;
+  }
+  body = std::move(decoded.Finish());
+}
+
+TnxCustomDecoder::DataEncoding TnxCustomDecoder::DataEncodingOf(std::string_view transferEncoding) {
+  const std::string cte = LowerCase(transferEncoding);
+  if (cte == "base64") return {1, false};
+  if (cte.starts_with("x-uue")) return {1, true};
+  if (cte == "quoted-printable") return {2, false};
+  return {0, false};
+}
+
+void TnxCustomDecoder::AppendDataLine(std::string_view line, bool uuencoded, std::string& data) {
+  if (line.empty()) return;
+  if (!uuencoded) {
+    DecodeBase64Line(line, data);
+  } else if (!IsUUBeginLine(line) && line != "`" && line != "end") {
+    DecodeUULine(line, data);
+  }
+}
+
+std::string TnxCustomDecoder::GeneratedName(std::string_view prefix) const {
+  return std::string(prefix) + std::to_string(message_->Attachments().Count());
+}
+
+void TnxCustomDecoder::DecodeWholeBodyAttachment() {
+  const std::string ct(Cut(GetHeaderValue(articleHeaders_, "Content-type")));
+  if (ct.empty()) throw EMessageParserError(msgMissingContentType);
+  auto item = std::make_unique<TnxAttItem>();
+  try {
+    // In this form the content type always comes from the header.
+    const std::string type = FirstToken(ct);
+    item->SetFileName(ParamValue("name", ct));
+    item->SetContentType(type);
+    const DataEncoding how = DataEncodingOf(GetHeaderValue(articleHeaders_, "Content-Transfer-Encoding"));
+    item->SetEncoding(how.encoding);
+    if (item->FileName().empty()) {
+      item->SetFileName(ParamValue("filename", GetHeaderValue(articleHeaders_, "Content-Disposition")));
+      if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
+      item->SetEncoding(how.encoding);
+      item->SetContentType(type);
+    }
+
+    const std::size_t expected = BytesBefore({});
+    if (how.encoding == 2) {
+      item->Data().Reserve(expected);
+      TnxQPBatchDecoder qp(item->Data());
+      for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
+      qp.Finish();
+    } else {
+      std::string data;
+      if (how.encoding == 1) {
+        data.reserve(expected / 4 * 3 + 3);
+        for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
+          AppendDataLine(line, how.uuencoded, data);
+        }
+      } else {
+        data.reserve(expected + 2);
+        for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+          data.append(line);
+          data.append("\r\n");
+        }
+      }
+      item->Data().Assign(std::move(data));
+    }
+    message_->Attachments().Add(std::move(item));
+  } catch (const EMessageParserError&) {
+    throw;
+  } catch (const Exception&) {
+    throw EMessageParserError(msgAttachmentDecodeError);
+  }
+}
+
+void TnxCustomDecoder::DecodePlain() {
+  bool beginFound = false;
+  auto& body = message_->Body();
+  body.reserve(body.size() + CountTextLines(beginFound));
+  while (true) {
+    const std::string_view line = ReadLine();
+    if (AtEnd()) return;
+    if (IsUUBeginLine(line)) {
+      DecodeUUBlocks(line);
+      message_->SetEncoding(meUU);
+      return;
+    }
+    body.emplace_back(line);
+  }
+}
+
+void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
+  while (true) {
+    auto item = std::make_unique<TnxAttItem>();
+    try {
+      item->SetFileName(UUBeginFileName(beginLine));
+      if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
+      std::string data;
+      data.reserve(BytesBeforeBlockEnd() / 4 * 3 + 3);
+      while (true) {
+        const std::string_view line = ReadLine();
+        if (AtEnd() || line == "`" || IsUpperEnd(line)) break;
+        if (!line.empty()) DecodeUULine(line, data);
+      }
+      item->Data().Assign(std::move(data));
+    } catch (const Exception&) {
+      throw EMessageParserError(msgAttachmentDecodeError);
+    }
+    message_->Attachments().Add(std::move(item));
+    // Text between blocks and after the last one is dropped.
+    while (true) {
+      const std::string_view line = ReadLine();
+      if (AtEnd()) return;
+      if (IsUUBeginLine(line)) {
+        beginLine = line;
+        break;
+      }
+    }
+  }
+}
+
+void TnxCustomDecoder::StoreFailedArticle(const std::string& text) {
+  auto& body = message_->Body();
+  body.emplace_back("The following error has been occured while processing the message:");
+  body.push_back(text);
+  body.emplace_back("The original message will be stored as an attachment");
+  try {
+    auto item = std::make_unique<TnxAttItem>();
+    item->SetFileName("original.eml");
+    item->SetEncoding(0);
+    item->SetContentType("message/rfc822");
+    item->Data().Assign(std::string(Text()));
+    message_->Attachments().Add(std::move(item));
+  } catch (const std::exception&) {
+    // The article then ends with the error lines alone.
+  }
+}
+
+void TnxArticleDecoder::TakeHeaders() {
+  auto* article = dynamic_cast<TnxArticle*>(Message());
+  if (article == nullptr) throw EInvalidCast();
+  article->ProcessHeaders(ArticleHeaders());
+}
+
+void TnxArticle::LoadFromStream(TStream& stream) {
+  TnxArticleDecoder decoder(stream);
+  decoder.SetMessage(this);
+  decoder.DecodeArticle();
+}
+
+}  // namespace nx

@@ -1,0 +1,115 @@
+#pragma once
+
+// Reads an article text into a message: header fields, body lines and
+// attachments, from plain text, uuencoded blocks, single-part MIME bodies and
+// multipart structures. A body whose structure cannot be decoded is kept:
+// the error text goes into the body and the whole text becomes the
+// attachment "original.eml".
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "codec/Stream.h"
+#include "message/EMessageParserError.h"
+#include "message/nxmsg.h"
+#include "message/nxmsgcls.h"
+#include "socket/LineStream.h"
+
+namespace nx {
+
+class TnxCustomDecoder {
+ public:
+  // Copies the whole content of stream (from its start, whatever its
+  // position) without the transfer's terminating "." line.
+  explicit TnxCustomDecoder(TStream& stream);
+  virtual ~TnxCustomDecoder() = default;
+  TnxCustomDecoder(const TnxCustomDecoder&) = delete;
+  TnxCustomDecoder& operator=(const TnxCustomDecoder&) = delete;
+
+  TnxCustomMessage* Message() const { return message_; }
+  void SetMessage(TnxCustomMessage* message) { message_ = message; }
+
+  // Decodes the whole text into Message(). Header errors and errors of a
+  // text body's own decoding reach the caller; structural errors of the body
+  // end in the stored original.
+  void DecodeArticle();
+
+  const TnxHeaders& ArticleHeaders() const { return articleHeaders_; }
+  // The article text as copied: the input without its terminating line.
+  std::string_view Text() const { return source_.View(); }
+
+ protected:
+  // Hands ArticleHeaders() to the message.
+  virtual void TakeHeaders() = 0;
+
+ private:
+  enum class PartEnd { Delimiter, Closing, EndOfData };
+  // How the data of an attachment are written: an index into
+  // TransferEncodingNames, and for base64-class data whether it is uuencoded.
+  struct DataEncoding {
+    int encoding = 0;
+    bool uuencoded = false;
+  };
+
+  std::string_view ReadLine() { return source_.ReadLineView(); }
+  bool AtEnd() const { return source_.Eof(); }
+  std::size_t Position() { return static_cast<std::size_t>(source_.Position()); }
+  // Continues reading lines at position, the end not yet reached.
+  void Rewind(std::size_t position);
+  // Bytes from here to the next occurrence of marker, or to the end.
+  std::size_t BytesBefore(std::string_view marker);
+  // Bytes from here to the next line that may end a uuencoded block (one
+  // starting with a grave accent or the letter e), or to the end.
+  std::size_t BytesBeforeBlockEnd();
+  // Lines from here up to the first uuencode begin line or the end; the
+  // position does not move. beginFound tells which one stopped the count.
+  std::size_t CountTextLines(bool& beginFound);
+
+  void ReadHeaderBlock(TnxHeaders& list);
+  void DecodeMime();
+  void DecodePlain();
+  void DecodeUUBlocks(std::string_view beginLine);
+  void DecodeTextBody();
+  void DecodeWholeBodyAttachment();
+  void StoreFailedArticle(const std::string& text);
+
+  void DecodeMultipart();
+  void DecodeFirstPart();
+  void DecodeOtherParts();
+  // Reads the first part's body lines up to its delimiter line.
+  PartEnd ReadFirstPartBody(bool quotedPrintable);
+  // Reads an attachment part's data up to the next line starting with the
+  // delimiter, decoded into item.
+  PartEnd ReadPartData(TnxAttItem& item, DataEncoding how);
+  PartEnd PartEndOf(std::string_view line) const;
+
+  static std::string LowerCase(std::string_view text);
+  static DataEncoding DataEncodingOf(std::string_view transferEncoding);
+  // Decodes one base64 or uuencoded data line; lines that carry no data are skipped.
+  static void AppendDataLine(std::string_view line, bool uuencoded, std::string& data);
+  std::string GeneratedName(std::string_view prefix) const;
+
+  TLineStream source_;
+  TnxHeaders articleHeaders_;
+  TnxHeaders partHeaders_;
+  TnxCustomMessage* message_ = nullptr;
+  std::string boundary_;
+  bool inNestedAlternative_ = false;
+  std::string outerBoundary_;
+  bool topAlternative_ = false;
+};
+
+// The decoder for news articles: the message must be a TnxArticle.
+class TnxArticleDecoder : public TnxCustomDecoder {
+ public:
+  using TnxCustomDecoder::TnxCustomDecoder;
+
+ protected:
+  // The article takes sender, newsgroups, message identifier, subject and a
+  // copy of the header lines; any other message class raises EInvalidCast.
+  void TakeHeaders() override;
+};
+
+}  // namespace nx

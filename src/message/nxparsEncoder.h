@@ -1,0 +1,86 @@
+#pragma once
+
+// Writes a message as article text: header lines, then the body in one of
+// five layouts (plain text, HTML/RTF text, one attachment as the whole body,
+// multipart, plain text with uuencoded attachments).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/Stream.h"
+#include "message/nxmsg.h"
+
+namespace nx {
+
+// Where the digits of a multipart boundary come from: each call gives 0 .. 8.
+class TnxBoundaryDigits {
+ public:
+  virtual ~TnxBoundaryDigits() = default;
+  virtual int NextDigit() = 0;
+};
+
+// The process-wide generator, seeded once from the clock.
+TnxBoundaryDigits& DefaultBoundaryDigits();
+
+class TnxCustomEncoder {
+ public:
+  // HasLongLines() is decided here, from the message's body as it stands.
+  explicit TnxCustomEncoder(TnxCustomMessage& message,
+                            TnxBoundaryDigits& digits = DefaultBoundaryDigits());
+  virtual ~TnxCustomEncoder() = default;
+  TnxCustomEncoder(const TnxCustomEncoder&) = delete;
+  TnxCustomEncoder& operator=(const TnxCustomEncoder&) = delete;
+
+  TnxCustomMessage& Message() { return message_; }
+  TStream* Output() const { return output_; }
+  void SetOutput(TStream* output) { output_ = output; }
+  // Some body line is 256 characters long or longer.
+  bool HasLongLines() const { return hasLongLines_; }
+
+  // Writes the whole article text to Output(), starting at position 0.
+  void EncodeArticle();
+
+ protected:
+  virtual void WriteHeaders() = 0;
+  // Drops from the message's own headers the fields the encoder writes itself.
+  void StripHeaders();
+  void WriteLine(std::string_view line);
+
+ private:
+  enum class MultipartForm { Mixed, Alternative };
+
+  void EncodeBodyLines();
+  void WriteTextPartHeaders(std::string_view type);
+  void WriteTextBody(std::string_view type);
+  void WriteHtmlRtfBody(std::string_view type);
+  void WriteSinglePart();
+  void WriteAttachmentHeaders(const TnxAttItem& item);
+  void WriteMultipart(std::string_view type, MultipartForm form);
+  void WriteAttachmentData(const TnxAttItem& item);
+  void WriteUUArticle();
+  std::string NewBoundary();
+
+  TnxCustomMessage& message_;
+  TnxBoundaryDigits& digits_;
+  TStream* output_ = nullptr;
+  std::vector<std::string> workLines_;
+  bool hasLongLines_ = false;
+};
+
+// The encoder for news articles: writes From, Newsgroups, the remaining
+// extra header lines, Subject and the MIME version.
+class TnxArticleEncoder : public TnxCustomEncoder {
+ public:
+  // The message must be a TnxArticle (EInvalidCast otherwise).
+  explicit TnxArticleEncoder(TnxCustomMessage& message,
+                             TnxBoundaryDigits& digits = DefaultBoundaryDigits());
+
+ protected:
+  void WriteHeaders() override;
+
+ private:
+  TnxArticle& article_;
+};
+
+}  // namespace nx

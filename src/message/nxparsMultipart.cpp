@@ -1,0 +1,198 @@
+// The multipart forms of the article decoder: the first part is the body
+// (or, for a nested multipart/alternative, its first alternative), every
+// further part an attachment.
+
+#include <utility>
+
+#include "codec/nxutils.h"
+#include "message/LineSplitter.h"
+#include "message/QPBatchDecoder.h"
+#include "message/nxparsDecoder.h"
+#include "platform/MessageDispatch.h"
+
+namespace nx {
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+TnxCustomDecoder::PartEnd TnxCustomDecoder::PartEndOf(std::string_view line) const {
+  const bool closing = line.size() == boundary_.size() + 2 && line.ends_with("--");
+  return closing ? PartEnd::Closing : PartEnd::Delimiter;
+}
+
+void TnxCustomDecoder::DecodeMultipart() {
+  boundary_ = "--" + ParamValue("Boundary", GetHeaderValue(articleHeaders_, "Content-Type"));
+  // The preamble before the first delimiter line is dropped.
+  while (true) {
+    const std::string_view line = ReadLine();
+    if (AtEnd()) throw EMessageParserError(msgNoBoundary);
+    if (line == boundary_) break;
+  }
+  DecodeFirstPart();
+  DecodeOtherParts();
+}
+
+void TnxCustomDecoder::DecodeFirstPart() {
+  ReadHeaderBlock(partHeaders_);
+  const std::string pct = GetHeaderValue(partHeaders_, "Content-Type");
+  inNestedAlternative_ = Contains(LowerCase(pct), "multipart/alternative");
+  if (inNestedAlternative_) {
+    outerBoundary_ = boundary_;
+    boundary_ = "--" + ParamValue("boundary", pct);
+    while (true) {
+      const std::string_view line = ReadLine();
+      if (AtEnd()) throw EMessageParserError(msgNoBoundary);
+      if (line == boundary_) break;
+    }
+    ReadHeaderBlock(partHeaders_);
+  }
+  const std::string cte = LowerCase(GetHeaderValue(partHeaders_, "Content-Transfer-Encoding"));
+  // A base64 first part is the first attachment, read with the other parts.
+  if (cte == "base64") return;
+
+  message_->Body().clear();
+  const bool quotedPrintable = cte == "quoted-printable";
+  if (quotedPrintable) message_->SetCharSet(csISO8859);
+  const PartEnd end = ReadFirstPartBody(quotedPrintable);
+  if (end == PartEnd::Closing) {
+    // The only part: its type is the article's, and the rest is not read.
+    message_->SetContentType(pct);
+    while (!AtEnd()) ReadLine();
+  } else if (end == PartEnd::EndOfData) {
+    throw EMessageParserError(msgNoBoundary);
+  }
+}
+
+TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintable) {
+  auto& body = message_->Body();
+  const auto readLines = [&](auto&& take) {
+    std::size_t count = 0;
+    while (true) {
+      const std::string_view line = ReadLine();
+      if (AtEnd()) return std::pair(PartEnd::EndOfData, count);
+      if (line.starts_with(boundary_) && (line.size() == boundary_.size() || PartEndOf(line) == PartEnd::Closing)) {
+        return std::pair(PartEndOf(line), count);
+      }
+      take(line);
+      ++count;
+    }
+  };
+  const auto keepRaw = [&](std::string_view line) { body.emplace_back(line); };
+
+  if (!quotedPrintable) {
+    const PartEnd end = readLines(keepRaw).first;
+    // A body with a line tells the later parts that the first part is done.
+    if (body.empty()) body.emplace_back();
+    return end;
+  }
+
+  const std::size_t start = Position();
+  TnxLineSplitter decoded;
+  PartEnd end = PartEnd::EndOfData;
+  try {
+    TnxQPBatchDecoder qp(decoded);
+    const auto [stop, count] = readLines([&](std::string_view line) { qp.Add(line); });
+    if (count == 0) qp.Add({});
+    qp.Finish();
+    end = stop;
+  } catch (const Exception&) {
+    // The body keeps the lines as read when their decoding fails.
+    Rewind(start);
+    readLines(keepRaw);
+    if (body.empty()) body.emplace_back();
+    throw;
+  }
+  body = std::move(decoded.Finish());
+  return end;
+}
+
+void TnxCustomDecoder::DecodeOtherParts() {
+  if (AtEnd()) return;
+  while (true) {
+    platform::DispatchPendingMessages();
+    auto& attachments = message_->Attachments();
+    // After a base64 first part the headers read for it still serve.
+    if (!message_->Body().empty() || attachments.Count() > 0) ReadHeaderBlock(partHeaders_);
+
+    auto item = std::make_unique<TnxAttItem>();
+    std::string pct(GetHeaderValue(partHeaders_, "Content-type"), 0, MaxShortField);
+    if (pct.empty()) pct = "text/plain";
+    item->SetContentType(FirstToken(pct));
+    item->SetFileName(ParamValue("name", pct));
+    const DataEncoding how = DataEncodingOf(GetHeaderValue(partHeaders_, "Content-Transfer-Encoding"));
+    item->SetEncoding(how.encoding);
+    if (item->FileName().empty()) {
+      item->SetFileName(ParamValue("filename", GetHeaderValue(partHeaders_, "Content-Disposition")));
+      item->SetEncoding(how.encoding);
+    }
+    if (item->FileName().empty()) {
+      const std::string type = item->ContentType();
+      const bool alternative = inNestedAlternative_ || topAlternative_;
+      item->SetFileName(GeneratedName(alternative ? "_alt." : "att."));
+      item->SetEncoding(how.encoding);
+      if (!type.empty()) item->SetContentType(type);
+    }
+
+    try {
+      PartEnd end = ReadPartData(*item, how);
+      attachments.Add(std::move(item));
+      if (end == PartEnd::Delimiter) continue;
+      if (!inNestedAlternative_) return;
+      // Only the nested alternative has ended; the article's own delimiter
+      // line must follow.
+      inNestedAlternative_ = false;
+      boundary_ = outerBoundary_;
+      while (true) {
+        const std::string_view line = ReadLine();
+        if (AtEnd()) throw EMessageParserError(msgNoClosingBoundary);
+        if (line.starts_with(boundary_)) {
+          end = PartEndOf(line);
+          break;
+        }
+      }
+      if (end == PartEnd::Closing) return;
+    } catch (const EMessageParserError&) {
+      throw;
+    } catch (const Exception&) {
+      throw EMessageParserError(msgAttachmentDecodeError);
+    }
+  }
+}
+
+TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataEncoding how) {
+  const std::size_t expected = BytesBefore(boundary_);
+  PartEnd end = PartEnd::EndOfData;
+  if (how.encoding == 2) {
+    item.Data().Reserve(expected);
+    TnxQPBatchDecoder qp(item.Data());
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+      if (line.starts_with(boundary_)) {
+        end = PartEndOf(line);
+        break;
+      }
+      qp.Add(line);
+    }
+    qp.Finish();
+    return end;
+  }
+  std::string data;
+  data.reserve(how.encoding == 1 ? expected / 4 * 3 + 3 : expected + 2);
+  for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+    if (line.starts_with(boundary_)) {
+      end = PartEndOf(line);
+      break;
+    }
+    if (how.encoding == 1) {
+      AppendDataLine(line, how.uuencoded, data);
+    } else {
+      data.append(line);
+      data.append("\r\n");
+    }
+  }
+  item.Data().Assign(std::move(data));
+  return end;
+}
+
+}  // namespace nx
