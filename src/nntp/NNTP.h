@@ -4,6 +4,7 @@
 #include <string>
 
 #include "nntp/NewsGroupList.h"
+#include "nntp/NgInfoList.h"
 #include "socket/MailBase.h"
 
 namespace nx {
@@ -39,6 +40,8 @@ class TnxNNTP : public TnxMailBase {
   void LoadGroupList(const std::string& fileName);
   void SaveGroupList(const std::string& fileName);
   TnxNewsGroupList& GroupList() { return groupList_; }
+  // Header records of the last header batch.
+  TnxNgInfoList& HeaderList() { return headerList_; }
 
   std::int32_t ArticleCount() const { return articleCount_; }
   std::int32_t FirstNumber() const { return firstNumber_; }
@@ -73,6 +76,7 @@ class TnxNNTP : public TnxMailBase {
   std::int32_t currentNumber_ = 0;
   std::int32_t batchPosition_ = -1;
   TnxNewsGroupList groupList_;
+  TnxNgInfoList headerList_;
 };
 
 }  // namespace nx

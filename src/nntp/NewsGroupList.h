@@ -4,17 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/Exception.h"
 #include "codec/Stream.h"
+#include "message/nxmsgcls.h"
 #include "nntp/NewsGroup.h"
 
 namespace nx {
-
-// An index outside a list.
-class EListError : public Exception {
- public:
-  using Exception::Exception;
-};
 
 // The server's group list, filled from a LIST answer or a group-list file and
 // saved as one line per group: name, last, first and flag, separated by
