@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "platform/NotificationWindow.h"
@@ -99,6 +100,47 @@ void EndLookup(AsyncHandle handle) {
   lookups.erase(handle);
 }
 
+// Lookup threads are joined, at the latest when the process ends, so none is
+// still running while the process shuts down.
+class LookupThreads {
+ public:
+  ~LookupThreads() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (Worker& worker : workers_) worker.thread.join();
+  }
+  template <class Work>
+  void Start(Work work) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    JoinFinished();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({std::thread([work = std::move(work), done]() mutable {
+                          work();
+                          *done = true;
+                        }),
+                        done});
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  void JoinFinished() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (*it->done) {
+        it->thread.join();
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::vector<Worker> workers_;
+};
+
+LookupThreads lookupThreads;
+
 // Runs a lookup on a worker thread; its completion is posted to the window
 // unless the request was canceled first.
 template <class Lookup>
@@ -109,14 +151,14 @@ AsyncHandle StartLookup(NotificationWindow* window, unsigned message, Lookup loo
   }
   auto [handle, request] = NewLookup();
   try {
-    std::thread([post = window->Poster(), request = request, handle = handle, message, lookup]() mutable {
+    lookupThreads.Start([post = window->Poster(), request = request, handle = handle, message, lookup]() mutable {
       Notification notification;
       notification.message = message;
       notification.handle = handle;
       lookup(notification);
       if (!request->canceled) post(std::move(notification));
       EndLookup(handle);
-    }).detach();
+    });
   } catch (const std::system_error&) {
     EndLookup(handle);
     lastError = 10055;
