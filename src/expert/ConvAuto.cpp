@@ -42,17 +42,6 @@ std::string FailureText(const std::exception& failure) {
   return own != nullptr ? own->Message() : failure.what();
 }
 
-// Reads up to size bytes; fewer only at the end of the input.
-std::size_t ReadChunk(TStream& input, char* buffer, std::size_t size) {
-  std::size_t total = 0;
-  while (total < size) {
-    const std::size_t got = input.Read(buffer + total, size - total);
-    if (got == 0) break;
-    total += got;
-  }
-  return total;
-}
-
 }  // namespace
 
 template <class Work>
@@ -119,16 +108,7 @@ bool TExpert::Base64EncodeFile() {
     WriteTextLine(output, "Content-Transfer-Encoding: base64");
     WriteTextLine(output, "Content-Disposition: attachment; filename=\"" + FileNameOf(inputFileName_) + "\"");
     WriteTextLine(output, "");
-    char chunk[Base64ChunkBytes];
-    std::string line;
-    std::size_t got = 0;
-    do {
-      got = ReadChunk(input, chunk, sizeof chunk);
-      if (got == 0) break;
-      line.clear();
-      EncodeBase64Line(std::string_view(chunk, got), line);
-      WriteTextLine(output, line);
-    } while (got == sizeof chunk);
+    WriteEncodedLines(input, output, Base64ChunkBytes, EncodeBase64Line);
     WriteTextLine(output, "");
     return true;
   });
@@ -177,16 +157,7 @@ bool TExpert::UUEncodeFile() {
     TFileStream input = OpenInputFile(inputFileName_);
     TFileStream output = CreateOutputFile(OutputFile());
     WriteTextLine(output, "begin 600 " + FileNameOf(inputFileName_));
-    char chunk[UULineBytes];
-    std::string line;
-    std::size_t got = 0;
-    do {
-      got = ReadChunk(input, chunk, sizeof chunk);
-      if (got == 0) break;
-      line.clear();
-      EncodeUULine(std::string_view(chunk, got), line);
-      WriteTextLine(output, line);
-    } while (got == sizeof chunk);
+    WriteEncodedLines(input, output, UULineBytes, EncodeUULine);
     WriteTextLine(output, "`");
     WriteTextLine(output, "end");
     return true;

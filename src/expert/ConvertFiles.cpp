@@ -1,5 +1,7 @@
 #include "expert/ConvertFiles.h"
 
+#include <algorithm>
+
 #include "codec/GenSuppt.h"
 #include "platform/FileErrorCode.h"
 #include "platform/FilePath.h"
@@ -26,13 +28,47 @@ TFileStream CreateOutputFile(const std::string& path) {
 
 void LoadLines(TLineStream& lines, const std::string& path) {
   TFileStream input = OpenInputFile(path);
-  lines.CopyFrom(input, 0);
+  // Read straight into the stream's memory: one copy, no regrowth.
+  lines.SetSize(input.Size());
+  input.ReadBuffer(lines.Memory(), static_cast<std::size_t>(lines.Size()));
   lines.Reset();
 }
 
 void WriteTextLine(TStream& stream, std::string_view line) {
   stream.WriteString(line);
   stream.WriteString("\r\n");
+}
+
+namespace {
+
+// Reads up to size bytes; fewer only at the end of the input.
+std::size_t ReadFully(TStream& input, char* buffer, std::size_t size) {
+  std::size_t total = 0;
+  while (total < size) {
+    const std::size_t got = input.Read(buffer + total, size - total);
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+}  // namespace
+
+void WriteEncodedLines(TStream& input, TStream& output, std::size_t chunkBytes, LineEncoder encode) {
+  // Many lines per read and per write keep the file calls few.
+  constexpr std::size_t chunksPerBlock = 1024;
+  std::string block(chunkBytes * chunksPerBlock, '\0');
+  std::string lines;
+  std::size_t got = 0;
+  do {
+    got = ReadFully(input, block.data(), block.size());
+    lines.clear();
+    for (std::size_t at = 0; at < got; at += chunkBytes) {
+      encode(std::string_view(block).substr(at, std::min(chunkBytes, got - at)), lines);
+      lines += "\r\n";
+    }
+    output.WriteString(lines);
+  } while (got == block.size());
 }
 
 std::string FileNameOf(std::string_view path) { return NameOfPath(platform::LastPathComponent(path)); }

@@ -20,6 +20,12 @@ void LoadLines(TLineStream& lines, const std::string& path);
 // Writes line followed by CR LF.
 void WriteTextLine(TStream& stream, std::string_view line);
 
+// Appends the encoding of one chunk of bytes to a line.
+using LineEncoder = void (*)(std::string_view data, std::string& line);
+// Cuts input, from its position to its end, into chunks of chunkBytes (the last
+// one shorter, none empty) and writes each chunk's encoding as one text line.
+void WriteEncodedLines(TStream& input, TStream& output, std::size_t chunkBytes, LineEncoder encode);
+
 // The name part of a path: the text after its last "/", "\" or ":".
 std::string FileNameOf(std::string_view path);
 // The name under which a decoded file is written, from the text after "begin mmm "
