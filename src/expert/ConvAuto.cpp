@@ -104,7 +104,7 @@ std::string TExpert::UUDecodeStr(const std::string& strIn) {
 bool TExpert::Base64EncodeFile() {
   return ConvertFile([&] {
     TFileStream input = OpenInputFile(inputFileName_);
-    TFileStream output = CreateOutputFile(OutputFile());
+    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
     WriteTextLine(output, "Content-Transfer-Encoding: base64");
     WriteTextLine(output, "Content-Disposition: attachment; filename=\"" + FileNameOf(inputFileName_) + "\"");
     WriteTextLine(output, "");
@@ -131,7 +131,7 @@ bool TExpert::Base64DecodeFile() {
 bool TExpert::DecodeBase64File() {
   TLineStream lines;
   LoadLines(lines, inputFileName_);
-  TFileStream output = CreateOutputFile(OutputFile());
+  TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
   std::string_view line;
   bool found = false;
   while (!found) {
@@ -155,7 +155,7 @@ bool TExpert::DecodeBase64File() {
 bool TExpert::UUEncodeFile() {
   return ConvertFile([&] {
     TFileStream input = OpenInputFile(inputFileName_);
-    TFileStream output = CreateOutputFile(OutputFile());
+    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
     WriteTextLine(output, "begin 600 " + FileNameOf(inputFileName_));
     WriteEncodedLines(input, output, UULineBytes, EncodeUULine);
     WriteTextLine(output, "`");
@@ -185,7 +185,7 @@ bool TExpert::DecodeUUFile() {
 
   if (outputFileName_.empty()) outputFileName_ = BeginLineOutputName(line);
   outputFileName_ = OutputFile();
-  TFileStream output = CreateOutputFile(outputFileName_);
+  TFileStream output = CreateOutputFile(outputFileName_, inputFileName_);
   std::string bytes;
   for (;;) {
     line = ShortString(lines.ReadLineView());

@@ -1,6 +1,7 @@
 #include "expert/ConvertFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "codec/GenSuppt.h"
 #include "platform/FileErrorCode.h"
@@ -18,7 +19,9 @@ TFileStream OpenInputFile(const std::string& path) {
   }
 }
 
-TFileStream CreateOutputFile(const std::string& path) {
+TFileStream CreateOutputFile(const std::string& path, const std::string& inputPath) {
+  // Windows refuses to create a file that is open for reading as a sharing violation; so do we.
+  if (platform::SameFile(path, inputPath)) throw EFCreateError("Cannot create file " + path, ETXTBSY);
   try {
     return TFileStream(path, FileMode::Create);
   } catch (const EFCreateError& e) {

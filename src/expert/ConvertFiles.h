@@ -14,7 +14,8 @@ namespace nx {
 // Opens path for reading; failure raises EFOpenError "Cannot open file <path>".
 TFileStream OpenInputFile(const std::string& path);
 // Creates or truncates path; failure raises EFCreateError "Cannot create file <path>".
-TFileStream CreateOutputFile(const std::string& path);
+// The file being read (inputPath) is never created again: that would empty it.
+TFileStream CreateOutputFile(const std::string& path, const std::string& inputPath);
 // Fills lines with the whole file at path and rewinds it for reading line by line.
 void LoadLines(TLineStream& lines, const std::string& path);
 // Writes line followed by CR LF.

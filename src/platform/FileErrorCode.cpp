@@ -15,6 +15,7 @@ int FileErrorCode(int osError) {
     case EPERM:
     case EISDIR:
     case EROFS: return ErrorAccessDenied;
+    case ETXTBSY: return ErrorSharingViolation;
     case ENOSPC:
     case EDQUOT: return ErrorDiskFull;
     default: return ErrorIoDevice;

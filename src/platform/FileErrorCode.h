@@ -7,6 +7,7 @@ inline constexpr int ErrorFileNotFound = 2;
 inline constexpr int ErrorPathNotFound = 3;
 inline constexpr int ErrorTooManyOpenFiles = 4;
 inline constexpr int ErrorAccessDenied = 5;
+inline constexpr int ErrorSharingViolation = 32;
 inline constexpr int ErrorDiskFull = 112;
 inline constexpr int ErrorIoDevice = 1117;
 

@@ -19,5 +19,7 @@ std::string LastPathComponent(std::string_view path);
 bool FileExists(const std::string& path);
 // True when path names a directory.
 bool DirectoryExists(const std::string& path);
+// True when both paths name one existing file, whatever the spelling.
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace nx::platform

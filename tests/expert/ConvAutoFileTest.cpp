@@ -259,6 +259,28 @@ TEST_F(ExpertFiles, Base64DecodeFileNeedsTheTransferEncodingLine) {
   }
 }
 
+TEST_F(ExpertFiles, OutputOntoTheInputFileIsRefusedAndTheInputKept) {
+  const std::string content = ReadBytes(DataFile("greeting.uue"));
+  struct Case {
+    const char* name;
+    FileMember member;
+    std::string error;
+  } const cases[] = {
+      {"Base64EncodeFile", &TExpert::Base64EncodeFile, "Cannot create file " + DirSlash() + "same.txt"},
+      {"UUEncodeFile", &TExpert::UUEncodeFile, "Cannot create file " + DirSlash() + "same.txt"},
+      {"Base64DecodeFile", &TExpert::Base64DecodeFile, "I/O error 32"},
+      {"UUDecodeFile", &TExpert::UUDecodeFile, ""},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(In("same.txt"), content);
+    // The same file under another spelling.
+    TExpert expert = Converter(dir_.string() + "/./same.txt", "same.txt");
+    EXPECT_FALSE((expert.*c.member)()) << c.name;
+    EXPECT_EQ(expert.Error(), c.error) << c.name;
+    EXPECT_EQ(ReadBytes(In("same.txt")), content) << c.name;
+  }
+}
+
 TEST_F(ExpertFiles, NamePartOfTheInputPathTakesTheLastComponent) {
   struct Case {
     const char* fileName;

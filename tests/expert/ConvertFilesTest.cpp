@@ -36,6 +36,7 @@ TEST(FileErrorText, MapsSystemErrorsAndShortTransfers) {
       {"not allowed", EFCreateError("x", EPERM), "File access denied"},
       {"a directory", EFCreateError("x", EISDIR), "File access denied"},
       {"read-only file system", EFCreateError("x", EROFS), "File access denied"},
+      {"file in use", EFCreateError("x", ETXTBSY), "I/O error 32"},
       {"no space at creation", EFCreateError("x", ENOSPC), "I/O error 112"},
       {"device failure", EFOpenError("x", EIO), "I/O error 1117"},
   };
