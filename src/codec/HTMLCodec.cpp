@@ -1,9 +1,12 @@
 #include "codec/HTMLCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
+#include "codec/ByteScan.h"
 #include "codec/Exception.h"
+#include "codec/TOutputBuffer.h"
 
 namespace nx {
 
@@ -150,6 +153,9 @@ constexpr NameIndex kNameIndex = BuildNameIndex();
 
 constexpr int kNoRow = -1;
 
+// Input bytes encoded between two checks of the output's room.
+constexpr std::size_t kEncodeChunk = 4096;
+
 struct RawEntity {
   bool Found = false;
   char Value = 0;
@@ -178,7 +184,7 @@ RawEntity ParseAt(std::string_view text, std::size_t amp) {
   const std::string_view rest = text.substr(next);
   for (std::size_t i = kNameIndex.BucketStart[first]; i < kNameIndex.BucketStart[first + 1]; ++i) {
     const THTMLEntityRow& row = kRows[kNameIndex.Rows[i]];
-    if (rest.starts_with(row.Name)) {
+    if (rest.size() >= row.Name.size() && rest[1] == row.Name[1] && rest.starts_with(row.Name)) {
       std::size_t end = next + row.Name.size();
       if (end < size && text[end] == ';') ++end;
       return {true, static_cast<char>(row.Value), end - amp, kNameIndex.Rows[i]};
@@ -193,30 +199,64 @@ const std::array<THTMLEntityRow, 72> HTMLEntityTable = kRows;
 const std::array<std::string_view, 256> HTMLEntityNames = kNames;
 
 std::string HTMLEncodeText(std::string_view text) {
-  std::size_t size = 0;
-  for (char c : text) size += kEncoded[static_cast<unsigned char>(c)].Length;
-
-  std::string result(size + sizeof(EncodedByte::Text), '\0');
-  char* out = result.data();
-  for (char c : text) {
-    const EncodedByte& slot = kEncoded[static_cast<unsigned char>(c)];
-    std::memcpy(out, slot.Text.data(), sizeof(slot.Text));
-    out += slot.Length;
-  }
-  result.resize(size);
+  std::string result;
+  HTMLEncodeText(text, result);
   return result;
 }
 
 std::string HTMLDecodeText(std::string_view text) {
-  std::string result(text.size(), '\0');
-  char* out = result.data();
+  std::string result;
+  HTMLDecodeText(text, result);
+  return result;
+}
+
+void HTMLEncodeText(std::string_view text, std::string& result) {
+  // Room for a quarter more than the input, plus the slots of one chunk.
+  const std::size_t slots = std::min(text.size(), kEncodeChunk) * sizeof(EncodedByte::Text);
+  TOutputBuffer output(result, text.size() + text.size() / 4 + slots);
+  for (std::size_t start = 0; start < text.size(); start += kEncodeChunk) {
+    const std::string_view chunk = text.substr(start, kEncodeChunk);
+    char* out = output.Room(chunk.size() * sizeof(EncodedByte::Text));
+    for (char c : chunk) {
+      const EncodedByte& slot = kEncoded[static_cast<unsigned char>(c)];
+      std::memcpy(out, slot.Text.data(), sizeof(slot.Text));
+      out += slot.Length;
+    }
+    output.Advance(out);
+  }
+  output.Finish();
+}
+
+void HTMLDecodeText(std::string_view text, std::string& result) {
+  // The decoded text is never longer than the input.
+  TOutputBuffer output(result, text.size());
+  char* out = output.Room(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const void* found = std::memchr(text.data() + i, '&', text.size() - i);
-    const std::size_t amp = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
-    std::memcpy(out, text.data() + i, amp - i);
-    out += amp - i;
-    if (amp == text.size()) break;
+    // Copy up to the next ampersand, eight bytes at a time while they last
+    // (the output never runs ahead of the input).
+    bool atAmpersand = false;
+    if constexpr (bytescan::kAvailable) {
+      while (i + 8 <= text.size()) {
+        const std::uint64_t v = bytescan::Load(text.data() + i);
+        bytescan::Store(out, v);
+        const std::uint64_t ampersands = bytescan::Matches(v, '&');
+        if (ampersands != 0) {
+          const unsigned k = bytescan::FirstMarked(ampersands);
+          out += k;
+          i += k;
+          atAmpersand = true;
+          break;
+        }
+        out += 8;
+        i += 8;
+      }
+    }
+    if (!atAmpersand) {
+      while (i < text.size() && text[i] != '&') *out++ = text[i++];
+      if (i == text.size()) break;
+    }
+    const std::size_t amp = i;
     const RawEntity entity = ParseAt(text, amp);
     if (entity.Found) {
       *out++ = entity.Value;
@@ -226,8 +266,8 @@ std::string HTMLDecodeText(std::string_view text) {
       i = amp + 1;
     }
   }
-  result.resize(static_cast<std::size_t>(out - result.data()));
-  return result;
+  output.Advance(out);
+  output.Finish();
 }
 
 THTMLEntity ParseHTMLEntity(std::string_view text, std::int32_t pos) {

@@ -34,6 +34,9 @@ struct THTMLEntity {
 std::string HTMLEncodeText(std::string_view text);
 // Replaces every entity ParseHTMLEntity recognises; anything else stays.
 std::string HTMLDecodeText(std::string_view text);
+// The same, writing into result and reusing its memory (text must not view result).
+void HTMLEncodeText(std::string_view text, std::string& result);
+void HTMLDecodeText(std::string_view text, std::string& result);
 // Reads the entity starting at the 1-based position pos, which must hold "&"
 // (else raises "Invalid HTML entity, must begin with &").
 THTMLEntity ParseHTMLEntity(std::string_view text, std::int32_t pos);

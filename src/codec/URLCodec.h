@@ -15,5 +15,9 @@ std::string URLEncodeText(std::string_view text);
 // "'$XX' is not a valid integer value". A "%" with fewer than two characters
 // after it at the end of text is copied unchanged.
 std::string URLDecodeText(std::string_view text);
+// The same, writing into result and reusing its memory (text must not view result).
+// After a failure result holds no meaningful text.
+void URLEncodeText(std::string_view text, std::string& result);
+void URLDecodeText(std::string_view text, std::string& result);
 
 }  // namespace nx

@@ -131,7 +131,7 @@ std::variant<std::string, std::string> ReferenceDecode(const std::string& s) {
 
 std::string RandomUrlText(std::mt19937& random) {
   static const std::string pieces("%%%+ aF9g0zZ.~@$\xE9\x00", 18);
-  std::uniform_int_distribution<int> length(0, 40);
+  std::uniform_int_distribution<int> length(0, 80);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size());
   std::uniform_int_distribution<int> byte(0, 255);
   std::string text;
