@@ -7,6 +7,7 @@
 #include "codec/Base64.h"
 #include "codec/Exception.h"
 #include "codec/HTMLCodec.h"
+#include "codec/MimeType.h"
 #include "codec/URLCodec.h"
 #include "codec/UUCode.h"
 #include "codec/nxutils.h"
@@ -197,5 +198,11 @@ bool TExpert::DecodeUUFile() {
   }
   return true;
 }
+
+std::string TExpert::GetMIMEType(const std::string& strFileName) const { return MimeDescriptionForFile(strFileName); }
+
+std::string TExpert::GetMIMEExt(const std::string& strMimeType) const { return MimeExtForType(strMimeType); }
+
+std::string TExpert::GetMIMEDesc(const std::string& strMimeType) const { return MimeDescForType(strMimeType); }
 
 }  // namespace nx

@@ -58,6 +58,10 @@ class TExpert {
   bool UUEncodeFile();
   bool UUDecodeFile();
 
+  std::string GetMIMEType(const std::string& strFileName) const;
+  std::string GetMIMEExt(const std::string& strMimeType) const;
+  std::string GetMIMEDesc(const std::string& strMimeType) const;
+
   const std::string& Error() const { return error_; }
   std::string Version() const { return "1.5"; }
 

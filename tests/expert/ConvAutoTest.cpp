@@ -116,5 +116,31 @@ TEST(Expert, ErrorIsKeptAcrossSuccessesAndReplacedByTheNextFailure) {
   EXPECT_EQ(expert.Error(), "'$g1' is not a valid integer value");
 }
 
+TEST(Expert, MimeLookups) {
+  using Lookup = std::string (TExpert::*)(const std::string&) const;
+  struct Case {
+    Lookup member;
+    std::string in;
+    std::string out;
+  } const cases[] = {
+      {&TExpert::GetMIMEType, "report.PDF", "Portable Document Format (application/pdf)"},
+      {&TExpert::GetMIMEType, "C:\\docs\\index.htm", "Hypertext Markup Language (text/html)"},
+      {&TExpert::GetMIMEType, "/srv/archive.tar.gz", "GNU Zip Compressed Data (application/x-gzip)"},
+      {&TExpert::GetMIMEType, "C:\\my.dir\\readme", "File attachment"},
+      {&TExpert::GetMIMEType, "letter.doc", "File attachment"},
+      {&TExpert::GetMIMEType, "picture.ief", " (image/ief)"},
+      {&TExpert::GetMIMEExt, "TEXT/HTML", "html"},
+      {&TExpert::GetMIMEExt, "image/jpeg", "jpeg"},
+      {&TExpert::GetMIMEExt, "application/unknown", ""},
+      {&TExpert::GetMIMEDesc, "image/gif", "GIF Image"},
+      {&TExpert::GetMIMEDesc, "image/ief", ""},
+  };
+  for (const Case& c : cases) {
+    const TExpert expert;
+    EXPECT_EQ((expert.*c.member)(c.in), c.out) << c.in;
+    EXPECT_EQ(expert.Error(), "") << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace nx
