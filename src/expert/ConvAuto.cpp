@@ -97,7 +97,7 @@ std::string TExpert::UUEncodeStr(const std::string& strIn) {
 
 std::string TExpert::UUDecodeStr(const std::string& strIn) {
   return ConvertText([&] {
-    if (strIn.empty()) throw Exception("An empty line is no uuencoded line");
+    if (strIn.empty()) throw Exception("An empty text is not a uuencoded line");
     return DecodeUULine(ShortString(strIn));
   });
 }

@@ -40,7 +40,7 @@ class TExpert {
   // Relative to OutputPath, or a full path when OutputPath is empty.
   const std::string& OutputFileName() const { return outputFileName_; }
   void SetOutputFileName(const std::string& value) { outputFileName_ = value; }
-  // Kept with a trailing path delimiter unless empty.
+  // Kept with a trailing path delimiter ("/"; "\" is the Windows form) unless empty.
   const std::string& OutputPath() const { return outputPath_; }
   void SetOutputPath(const std::string& value);
 

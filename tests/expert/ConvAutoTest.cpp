@@ -83,7 +83,7 @@ TEST(Expert, StringMembersConvert) {
 TEST(Expert, StringMemberFailuresReturnEmptyAndSetError) {
   const StringCase cases[] = {
       {"UUDecodeStr lower-case letter", &TExpert::UUDecodeStr, "#0v%T`", "Invalid Character"},
-      {"UUDecodeStr empty", &TExpert::UUDecodeStr, "", "An empty line is no uuencoded line"},
+      {"UUDecodeStr empty", &TExpert::UUDecodeStr, "", "An empty text is not a uuencoded line"},
       {"UUEncodeStr 46 bytes", &TExpert::UUEncodeStr, std::string(46, 'x'), "Too many bytes for a uuencoded line"},
       {"URLDecode not hexadecimal", &TExpert::URLDecode, "ok%zz", "'$zz' is not a valid integer value"},
   };
