@@ -1,5 +1,6 @@
 #include "codec/QuotedPrintable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -39,21 +40,38 @@ constexpr std::array<std::uint8_t, 256> kHexValues = [] {
   return table;
 }();
 
-// Position of the first CR or LF in text, or its size.
+// Position of the first CR or LF in text, or its size. Searches in short steps so that a text with
+// only one kind of line break is never scanned far past the first break.
 std::size_t FindBreak(std::string_view text) {
-  const void* lf = std::memchr(text.data(), kLF, text.size());
-  const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
-  const void* cr = std::memchr(text.data(), kCR, lfAt);
-  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : lfAt;
+  constexpr std::size_t kStep = 256;
+  for (std::size_t at = 0; at < text.size(); at += kStep) {
+    const char* chunk = text.data() + at;
+    const std::size_t size = std::min(kStep, text.size() - at);
+    const void* lf = std::memchr(chunk, kLF, size);
+    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) : size;
+    const void* cr = std::memchr(chunk, kCR, lfAt);
+    if (cr) return at + static_cast<std::size_t>(static_cast<const char*>(cr) - chunk);
+    if (lf) return at + lfAt;
+  }
+  return text.size();
 }
 
-// A sliding window over a stream read from its start, large enough to hold a whole paragraph of the
-// largest size together with the line break after it.
+// Reads a stream from its start paragraph by paragraph. A memory stream is read in place; any other
+// through a sliding window large enough to hold a whole paragraph of the largest size together with
+// the line break after it.
 class ParagraphReader {
  public:
   explicit ParagraphReader(TStream& stream)
-      : stream_(stream), remaining_(static_cast<std::uint64_t>(stream.Size())), buffer_(kCapacity) {
+      : stream_(stream),
+        memory_(dynamic_cast<TMemoryStream*>(&stream)),
+        remaining_(static_cast<std::uint64_t>(stream.Size())) {
     stream_.SetPosition(0);
+    if (memory_) {
+      end_ = static_cast<std::size_t>(remaining_);
+      remaining_ = 0;
+    } else {
+      buffer_.resize(kCapacity);
+    }
   }
 
   bool AtEnd() const { return begin_ == end_ && remaining_ == 0; }
@@ -61,10 +79,13 @@ class ParagraphReader {
   // The next paragraph. The view stays valid until the next call.
   std::string_view Next() {
     const std::string_view window = Fill();
-    const std::size_t brk = FindBreak(window);
-    if (brk == window.size()) {
+    const std::string_view sight = window.substr(0, kLookahead);
+    const std::size_t brk = FindBreak(sight);
+    if (brk == sight.size()) {
       // No line break in sight: either the rest of the stream, or a paragraph above the limit.
-      if (remaining_ > 0 || window.size() > TQuotedPrintable::MaxEncodeParagraph) RaiseParagraphTooLarge();
+      if (sight.size() < window.size() || remaining_ > 0 || window.size() > TQuotedPrintable::MaxEncodeParagraph) {
+        RaiseParagraphTooLarge();
+      }
       begin_ = end_;
       return window;
     }
@@ -83,7 +104,13 @@ class ParagraphReader {
   }
 
   // Leaves the stream at the position of the next unread byte.
-  void Sync() { stream_.Seek(-static_cast<std::int64_t>(end_ - begin_), SeekOrigin::Current); }
+  void Sync() {
+    if (memory_) {
+      stream_.SetPosition(static_cast<std::int64_t>(begin_));
+    } else {
+      stream_.Seek(-static_cast<std::int64_t>(end_ - begin_), SeekOrigin::Current);
+    }
+  }
 
  private:
   // Enough to see the largest paragraph, its break and the byte after it.
@@ -92,6 +119,7 @@ class ParagraphReader {
 
   // The unread bytes, at least kLookahead of them unless the stream ends sooner.
   std::string_view Fill() {
+    if (memory_) return {memory_->Memory() + begin_, end_ - begin_};
     if (end_ - begin_ < kLookahead && remaining_ > 0) {
       std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
       end_ -= begin_;
@@ -106,6 +134,7 @@ class ParagraphReader {
   }
 
   TStream& stream_;
+  TMemoryStream* memory_;
   std::uint64_t remaining_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
@@ -115,20 +144,16 @@ class ParagraphReader {
 // Writes segment escaped at dst (room for 3 bytes per byte); returns the end.
 char* EscapeSegment(std::string_view segment, char* dst) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const char* p = segment.data();
-  const char* const end = p + segment.size();
-  while (p < end) {
-    const char* run = p;
-    while (run < end && !kEscaped[static_cast<unsigned char>(*run)]) ++run;
-    std::memcpy(dst, p, static_cast<std::size_t>(run - p));
-    dst += run - p;
-    if (run == end) break;
-    const auto b = static_cast<unsigned char>(*run);
-    dst[0] = '=';
-    dst[1] = kHex[b >> 4];
-    dst[2] = kHex[b & 15];
-    dst += 3;
-    p = run + 1;
+  for (const char ch : segment) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (kEscaped[b]) {
+      dst[0] = '=';
+      dst[1] = kHex[b >> 4];
+      dst[2] = kHex[b & 15];
+      dst += 3;
+    } else {
+      *dst++ = ch;
+    }
   }
   return dst;
 }
