@@ -17,6 +17,8 @@ int Base64CharValue(char ch);
 std::string EncodeBase64Line(std::string_view data);
 // Same, appended to out (lets callers reuse one buffer for many lines).
 void EncodeBase64Line(std::string_view data, std::string& out);
+// Same, written at out, which holds 4 * ceil(n / 3) characters; returns that count.
+std::size_t EncodeBase64Line(std::string_view data, char* out);
 
 // One line back to bytes. Every character must be in the alphabet or "=" (a "=" inside the line
 // counts as six 1 bits); otherwise EInOutError("Invalid Character"). A length that is not a
@@ -25,12 +27,18 @@ void EncodeBase64Line(std::string_view data, std::string& out);
 std::string DecodeBase64Line(std::string_view line);
 // Same, appended to out; on failure out is left as it was.
 void DecodeBase64Line(std::string_view line, std::string& out);
+// Same, written at out, which holds line.size() bytes; returns the count of bytes.
+std::size_t DecodeBase64Line(std::string_view line, char* out);
 
 // A whole string of any length, no line breaks; 4 * ceil(n / 3) characters.
 std::string EncodeBase64Text(std::string_view s);
+// Same, appended to out.
+void EncodeBase64Text(std::string_view s, std::string& out);
 
 // A whole string of any length. Characters outside the alphabet are skipped, "=" counts as pad only
 // in the last two positions of the input, an incomplete last group is dropped. Never fails.
 std::string DecodeBase64Text(std::string_view s);
+// Same, appended to out.
+void DecodeBase64Text(std::string_view s, std::string& out);
 
 }  // namespace nx

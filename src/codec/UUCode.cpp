@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
+#include "codec/ByteOrder.h"
 #include "codec/Exception.h"
 
 namespace nx {
@@ -17,6 +19,23 @@ constexpr std::array<std::uint8_t, 256> kValues = [] {
     table[static_cast<unsigned char>(UUAlphabet[i])] = static_cast<std::uint8_t>(i);
   }
   table[' '] = 0;
+  return table;
+}();
+
+// Character -> value already shifted into its place among four; an invalid character sets bit 24.
+constexpr std::uint32_t kNotAValue = 1u << 24;
+using ShiftedTable = std::array<std::uint32_t, 256>;
+constexpr ShiftedTable Shifted(int shift) {
+  ShiftedTable table{};
+  for (std::size_t c = 0; c < 256; ++c) table[c] = kValues[c] < 64 ? std::uint32_t{kValues[c]} << shift : kNotAValue;
+  return table;
+}
+constexpr ShiftedTable kShift0 = Shifted(18), kShift1 = Shifted(12), kShift2 = Shifted(6), kShift3 = Shifted(0);
+
+// The two characters of every 12-bit value, as they lie in memory.
+constexpr std::array<std::uint16_t, 4096> kPairs = [] {
+  std::array<std::uint16_t, 4096> table{};
+  for (std::size_t v = 0; v < 4096; ++v) table[v] = byteorder::Pair(UUAlphabet[v >> 6], UUAlphabet[v & 63]);
   return table;
 }();
 
@@ -47,6 +66,10 @@ bool IsInteger(std::string_view text) {
 }
 
 bool IsBlank(char ch) { return static_cast<unsigned char>(ch) <= ' '; }
+
+void CheckLineBytes(std::size_t count) {
+  if (count > UULineBytes) throw Exception("Too many bytes for a uuencoded line");
+}
 
 }  // namespace
 
@@ -82,24 +105,26 @@ std::string UUBeginFileName(std::string_view line) {
   return std::string(rest.substr(1, close - 1));
 }
 
-void EncodeUULine(std::string_view data, std::string& out) {
+std::size_t EncodeUULine(std::string_view data, char* out) {
   const std::size_t n = data.size();
-  if (n > UULineBytes) throw Exception("Too many bytes for a uuencoded line");
+  CheckLineBytes(n);
   const std::size_t chars = n == UULineBytes ? 60 : 4 * n / 3 + 1;
-  const std::size_t old = out.size();
-  out.resize(old + 1 + chars);
-  char* dst = out.data() + old;
+  char* dst = out;
   *dst++ = UUAlphabet[n];
 
   const char* src = data.data();
   std::size_t i = 0;
+  // Two groups at a time: eight bytes loaded, six of them encoded, eight characters stored.
+  for (; i + 8 <= n; i += 6, dst += 8) {
+    const std::uint64_t v = byteorder::LoadBigEndian(src + i);
+    byteorder::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
+                                               kPairs[(v >> 16) & 0xFFF]));
+  }
   for (; i + 3 <= n; i += 3, dst += 4) {
     const std::uint32_t v = (std::uint32_t{Byte(src, i)} << 16) | (std::uint32_t{Byte(src, i + 1)} << 8) |
                             Byte(src, i + 2);
-    dst[0] = Digit(v >> 18);
-    dst[1] = Digit(v >> 12);
-    dst[2] = Digit(v >> 6);
-    dst[3] = Digit(v);
+    std::memcpy(dst, &kPairs[v >> 12], 2);
+    std::memcpy(dst + 2, &kPairs[v & 0xFFF], 2);
   }
   // The tail: 1 byte gives 2 characters, 2 bytes give 3; after whole groups of a short line one
   // character of 0 bits follows.
@@ -109,6 +134,14 @@ void EncodeUULine(std::string_view data, std::string& out) {
                                           (rest == 2 ? std::uint32_t{Byte(src, i + 1)} << 8 : 0);
   const std::size_t tail = chars - 4 * (i / 3);
   for (std::size_t t = 0; t < tail; ++t) dst[t] = Digit(v >> (18 - 6 * t));
+  return 1 + chars;
+}
+
+void EncodeUULine(std::string_view data, std::string& out) {
+  const std::size_t old = out.size();
+  CheckLineBytes(data.size());
+  out.resize(old + 1 + 60);
+  out.resize(old + EncodeUULine(data, out.data() + old));
 }
 
 std::string EncodeUULine(std::string_view data) {
@@ -117,40 +150,52 @@ std::string EncodeUULine(std::string_view data) {
   return out;
 }
 
-void DecodeUULine(std::string_view line, std::string& out) {
-  if (line.empty()) return;
+std::size_t DecodeUULine(std::string_view line, char* out) {
+  if (line.empty()) return 0;
   const std::size_t n = static_cast<std::size_t>(UUCharValue(line.front()));
-  if (n > UULineBytes) return;
+  if (n > UULineBytes) return 0;
   std::string_view chars = line.substr(1);
   if (n == UULineBytes) chars = chars.substr(0, 60);
-
-  std::uint8_t seen = 0;
-  for (char ch : chars) seen |= kValues[static_cast<unsigned char>(ch)];
-  if (seen & 0x80) throw EInOutError("Invalid Character");
-
-  const std::size_t old = out.size();
-  out.resize(old + n);
-  auto* dst = reinterpret_cast<std::uint8_t*>(out.data() + old);
   const char* src = chars.data();
   const std::size_t available = chars.size();
-  // Whole groups of four characters that are all present give three bytes each.
+
+  char* dst = out;
+  std::uint32_t seen = 0;  // ORs every value; kNotAValue marks an invalid character
   std::size_t written = 0;
   std::size_t c = 0;
+  // Whole groups whose characters are all present.
   for (; written + 3 <= n && c + 4 <= available; written += 3, c += 4) {
-    const std::uint32_t v = (std::uint32_t{kValues[Byte(src, c)]} << 18) |
-                            (std::uint32_t{kValues[Byte(src, c + 1)]} << 12) |
-                            (std::uint32_t{kValues[Byte(src, c + 2)]} << 6) | kValues[Byte(src, c + 3)];
-    dst[written] = static_cast<std::uint8_t>(v >> 16);
-    dst[written + 1] = static_cast<std::uint8_t>(v >> 8);
-    dst[written + 2] = static_cast<std::uint8_t>(v);
+    const std::uint32_t v = kShift0[Byte(src, c)] | kShift1[Byte(src, c + 1)] | kShift2[Byte(src, c + 2)] |
+                            kShift3[Byte(src, c + 3)];
+    seen |= v;
+    dst[written] = static_cast<char>(v >> 16);
+    dst[written + 1] = static_cast<char>(v >> 8);
+    dst[written + 2] = static_cast<char>(v);
   }
   // The rest, with missing characters read as 0.
   while (written < n) {
     std::uint32_t v = 0;
     for (std::size_t k = 0; k < 4; ++k, ++c) {
-      v = v << 6 | (c < available ? kValues[Byte(src, c)] : 0u);
+      const std::uint32_t value = c < available ? kShift3[Byte(src, c)] : 0u;
+      seen |= value;
+      v = v << 6 | value;
     }
-    for (int b = 0; b < 3 && written < n; ++b) dst[written++] = static_cast<std::uint8_t>(v >> (16 - 8 * b));
+    for (int b = 0; b < 3 && written < n; ++b) dst[written++] = static_cast<char>(v >> (16 - 8 * b));
+  }
+  // Characters after the needed ones must still be valid.
+  for (; c < available; ++c) seen |= kShift3[Byte(src, c)];
+  if (seen & kNotAValue) throw EInOutError("Invalid Character");
+  return n;
+}
+
+void DecodeUULine(std::string_view line, std::string& out) {
+  const std::size_t old = out.size();
+  out.resize(old + UULineBytes);
+  try {
+    out.resize(old + DecodeUULine(line, out.data() + old));
+  } catch (const EInOutError&) {
+    out.resize(old);
+    throw;
   }
 }
 

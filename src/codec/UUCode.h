@@ -29,11 +29,15 @@ std::string UUBeginFileName(std::string_view line);
 std::string EncodeUULine(std::string_view data);
 // Same, appended to out.
 void EncodeUULine(std::string_view data, std::string& out);
+// Same, written at out, which holds 61 characters; returns the count of characters.
+std::size_t EncodeUULine(std::string_view data, char* out);
 
 // The data bytes of one line; EInOutError("Invalid Character") for a character outside the
 // alphabet. An empty line, or a length character above 45, gives no bytes.
 std::string DecodeUULine(std::string_view line);
 // Same, appended to out; on failure out is left as it was.
 void DecodeUULine(std::string_view line, std::string& out);
+// Same, written at out, which holds 45 bytes; returns the count of bytes.
+std::size_t DecodeUULine(std::string_view line, char* out);
 
 }  // namespace nx

@@ -266,7 +266,10 @@ TEST(Base64Differential, LineEncoderMatchesThePlainAlgorithm) {
   std::mt19937 random(20261215);
   for (int i = 0; i < 20000; ++i) {
     const std::string data = RandomString(random, 60);
-    ASSERT_EQ(EncodeBase64Line(data), PlainEncodeLine(data)) << testing::PrintToString(data);
+    const std::string expected = PlainEncodeLine(data);
+    ASSERT_EQ(EncodeBase64Line(data), expected) << testing::PrintToString(data);
+    char buffer[80];
+    ASSERT_EQ(std::string(buffer, EncodeBase64Line(data, buffer)), expected);
   }
 }
 
@@ -278,13 +281,16 @@ TEST(Base64Differential, LineDecoderMatchesThePlainAlgorithm) {
     const std::string line = RandomString(random, 90, i % 4 == 0 ? withInvalid : mostlyValid);
     const std::optional<std::string> expected = PlainDecodeLine(line);
     std::string out = "pre";
+    char buffer[90];
     if (expected) {
       ASSERT_EQ(DecodeBase64Line(line), *expected) << line;
       DecodeBase64Line(line, out);
       ASSERT_EQ(out, "pre" + *expected) << line;
+      ASSERT_EQ(std::string(buffer, DecodeBase64Line(line, buffer)), *expected) << line;
     } else {
       ASSERT_THROW(DecodeBase64Line(line, out), EInOutError) << line;
       ASSERT_EQ(out, "pre");
+      ASSERT_THROW(DecodeBase64Line(line, buffer), EInOutError) << line;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "codec/Exception.h"
@@ -273,18 +274,35 @@ TEST(QuotedPrintableRoundTrip, TextWithCrLfLinesComesBack) {
 
 // ---- Differential checks of the fast paths against the plain versions ----
 
-void ExpectEncodeMatchesPlain(const std::string& bytes) {
+// A memory stream is read in place, any other stream through a window of read blocks: both are checked.
+void ExpectEncodeMatchesPlain(const std::string& bytes, bool alsoFromFile = false) {
   Lines expected;
   const bool fits = PlainEncode(bytes, expected);
-  Lines actual;
-  TMemoryStream stream;
-  stream.Assign(bytes);
-  if (fits) {
-    TQuotedPrintable(stream, actual).Encode();
-  } else {
-    EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(), Exception);
+  auto check = [&](TStream& stream) {
+    Lines actual;
+    if (fits) {
+      TQuotedPrintable(stream, actual).Encode();
+      EXPECT_EQ(stream.Position(), stream.Size());
+    } else {
+      EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(), Exception);
+    }
+    EXPECT_EQ(actual, expected) << testing::PrintToString(bytes.substr(0, 200));
+  };
+  TMemoryStream memory;
+  memory.Assign(bytes);
+  check(memory);
+  if (alsoFromFile) {
+    const auto path = (std::filesystem::temp_directory_path() / "nx_qp_encode_test.txt").string();
+    {
+      TFileStream file(path, FileMode::Create);
+      file.WriteString(bytes);
+    }
+    {
+      TFileStream file(path, FileMode::OpenRead);
+      check(file);
+    }
+    std::filesystem::remove(path);
   }
-  ASSERT_EQ(actual, expected) << testing::PrintToString(bytes.substr(0, 200));
 }
 
 TEST(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
@@ -297,19 +315,24 @@ TEST(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
 }
 
 TEST(QuotedPrintableDifferential, EncoderMatchesAcrossReadBlocksAndTheLimit) {
+  // Long texts with only one kind of line break, from a file.
+  std::mt19937 random(8);
+  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abc .\r"), true);
+  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abcdefghijklmnopqrstuvwxyz .\n"), true);
   // Line breaks of every kind at and around the 64 KiB read blocks.
   for (const std::size_t at : {65534u, 65535u, 65536u, 65537u, 131071u}) {
     for (const std::string brk : {"\r\n", "\n\r", "\r\r", "\n", "\r\nx"}) {
       std::string bytes(at, 'q');
       for (std::size_t p = 50; p < at; p += 51) bytes[p] = '\n';
-      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk);
-      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk + "tail");
+      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk, true);
+      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk + "tail", true);
     }
   }
   // Paragraphs around the size limit.
   for (const std::size_t size : {24574u, 24575u, 24576u}) {
-    ExpectEncodeMatchesPlain("x\r\n" + std::string(size, 'p') + "\r\ny");
-    ExpectEncodeMatchesPlain(std::string(size - 1, 'p') + "\n");
+    ExpectEncodeMatchesPlain("x\r\n" + std::string(size, 'p') + "\r\ny", true);
+    ExpectEncodeMatchesPlain(std::string(size - 1, 'p') + "\n", true);
+    ExpectEncodeMatchesPlain(std::string(size, 'p'), true);
   }
 }
 

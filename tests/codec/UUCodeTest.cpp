@@ -221,7 +221,10 @@ TEST(UUCodeDifferential, EncoderMatchesThePlainAlgorithm) {
   std::mt19937 random(777);
   for (int i = 0; i < 20000; ++i) {
     const std::string data = RandomString(random, 45);
-    ASSERT_EQ(EncodeUULine(data), PlainEncodeLine(data)) << testing::PrintToString(data);
+    const std::string expected = PlainEncodeLine(data);
+    ASSERT_EQ(EncodeUULine(data), expected) << testing::PrintToString(data);
+    char buffer[61];
+    ASSERT_EQ(std::string(buffer, EncodeUULine(data, buffer)), expected);
   }
 }
 
@@ -236,12 +239,15 @@ TEST(UUCodeDifferential, DecoderMatchesThePlainAlgorithm) {
     if (!line.empty() && i % 7 != 0) line[0] = UUAlphabet[random() % 46];
     const std::optional<std::string> expected = PlainDecodeLine(line);
     std::string out = "pre";
+    char buffer[45];
     if (expected) {
       DecodeUULine(line, out);
       ASSERT_EQ(out, "pre" + *expected) << line;
+      ASSERT_EQ(std::string(buffer, DecodeUULine(line, buffer)), *expected) << line;
     } else {
       ASSERT_THROW(DecodeUULine(line, out), EInOutError) << line;
       ASSERT_EQ(out, "pre");
+      ASSERT_THROW(DecodeUULine(line, buffer), EInOutError) << line;
     }
   }
 }
