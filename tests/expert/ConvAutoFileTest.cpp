@@ -111,41 +111,27 @@ TEST_F(ExpertFiles, FilesSurviveEncodeThenDecode) {
     const char* name;
     FileMember encode;
     FileMember decode;
+    // An empty file encodes without data lines; the base64 decoder then answers false.
+    bool emptyResult;
   } const codecs[] = {
-      {"base64", &TExpert::Base64EncodeFile, &TExpert::Base64DecodeFile},
-      {"uuencode", &TExpert::UUEncodeFile, &TExpert::UUDecodeFile},
+      {"base64", &TExpert::Base64EncodeFile, &TExpert::Base64DecodeFile, false},
+      {"uuencode", &TExpert::UUEncodeFile, &TExpert::UUDecodeFile, true},
   };
-  const std::size_t sizes[] = {1, 2, 3, 44, 45, 46, 56, 57, 58, 171, 1000, 100003};
+  const std::size_t sizes[] = {0, 1, 2, 3, 44, 45, 46, 56, 57, 58, 171, 1000, 100003};
   for (const Case& c : codecs) {
     for (std::size_t size : sizes) {
       const std::string original = RandomBytes(size, static_cast<unsigned>(size));
       WriteBytes(In("original.bin"), original);
+      std::filesystem::remove(In("decoded.bin"));
       TExpert encoder = Converter(In("original.bin"), "encoded.txt");
       ASSERT_TRUE((encoder.*c.encode)()) << c.name << " " << size;
       TExpert decoder = Converter(In("encoded.txt"), "decoded.bin");
-      EXPECT_TRUE((decoder.*c.decode)()) << c.name << " " << size;
+      EXPECT_EQ((decoder.*c.decode)(), size > 0 || c.emptyResult) << c.name << " " << size;
+      EXPECT_TRUE(std::filesystem::exists(In("decoded.bin"))) << c.name << " " << size;
       EXPECT_EQ(ReadBytes(In("decoded.bin")), original) << c.name << " " << size;
       EXPECT_EQ(decoder.Error(), "") << c.name << " " << size;
     }
   }
-}
-
-TEST_F(ExpertFiles, EmptyFileRoundTrip) {
-  WriteBytes(In("empty.bin"), "");
-  TExpert encoder = Converter(In("empty.bin"), "empty.b64");
-  ASSERT_TRUE(encoder.Base64EncodeFile());
-  // No data line: the decoder's result stays false, its output is empty.
-  TExpert decoder = Converter(In("empty.b64"), "empty.out");
-  EXPECT_FALSE(decoder.Base64DecodeFile());
-  EXPECT_EQ(ReadBytes(In("empty.out")), "");
-  EXPECT_TRUE(std::filesystem::exists(In("empty.out")));
-
-  TExpert uuEncoder = Converter(In("empty.bin"), "empty.uue");
-  ASSERT_TRUE(uuEncoder.UUEncodeFile());
-  TExpert uuDecoder = Converter(In("empty.uue"), "empty.uu.out");
-  EXPECT_TRUE(uuDecoder.UUDecodeFile());
-  EXPECT_EQ(ReadBytes(In("empty.uu.out")), "");
-  EXPECT_TRUE(std::filesystem::exists(In("empty.uu.out")));
 }
 
 TEST_F(ExpertFiles, EncoderFailuresNameThePath) {
@@ -284,7 +270,7 @@ TEST_F(ExpertFiles, OutputOntoTheInputFileIsRefusedAndTheInputKept) {
 TEST_F(ExpertFiles, NamePartOfTheInputPathTakesTheLastComponent) {
   struct Case {
     const char* fileName;
-    const char* namePart;
+    std::string namePart;
   } const cases[] = {
       {"plain.bin", "plain.bin"},
       {"with space.bin", "with space.bin"},
@@ -295,11 +281,12 @@ TEST_F(ExpertFiles, NamePartOfTheInputPathTakesTheLastComponent) {
     WriteBytes(In(c.fileName), "x");
     TExpert expert = Converter(In(c.fileName), "out.uue");
     ASSERT_TRUE(expert.UUEncodeFile()) << c.fileName;
-    EXPECT_EQ(ReadBytes(In("out.uue")).substr(0, 10 + std::string(c.namePart).size() + 2),
-              "begin 600 " + std::string(c.namePart) + "\r\n")
+    EXPECT_EQ(ReadBytes(In("out.uue")).substr(0, 12 + c.namePart.size()), "begin 600 " + c.namePart + "\r\n")
         << c.fileName;
+    expert.SetOutputFileName("out.b64");
     ASSERT_TRUE(expert.Base64EncodeFile()) << c.fileName;
-    EXPECT_NE(ReadBytes(In("out.uue")).find("filename=\"" + std::string(c.namePart) + "\"\r\n"), std::string::npos)
+    EXPECT_EQ(ReadBytes(In("out.b64")).substr(0, 81 + c.namePart.size()),
+              "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" + c.namePart + "\"\r\n")
         << c.fileName;
   }
 }
