@@ -1,0 +1,74 @@
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec/QuotedPrintable.h"
+
+namespace {
+
+constexpr std::size_t kSize = 8u << 20;
+
+// Mixed mail text: words, punctuation, some Latin-1 letters and "=", CR LF line ends, now and then a
+// long line that has to be cut.
+const std::string& Text() {
+  static const std::string text = [] {
+    std::mt19937 random(3);
+    static const char* const words[] = {"the", "news", "server", "article", "caf\xE9", "price=10", "end.",
+                                        "M\xFCller", "a", "quoted-printable", "line", "\tindent", "x"};
+    std::string out;
+    out.reserve(kSize + 200);
+    std::size_t lineLength = 0;
+    std::size_t lineWanted = 60;
+    while (out.size() < kSize) {
+      const char* word = words[random() % std::size(words)];
+      out += word;
+      out += ' ';
+      lineLength += std::char_traits<char>::length(word) + 1;
+      if (lineLength >= lineWanted) {
+        out += "\r\n";
+        lineLength = 0;
+        lineWanted = random() % 10 == 0 ? 300 : 40 + random() % 40;
+      }
+    }
+    out.resize(kSize);
+    return out;
+  }();
+  return text;
+}
+
+void SetBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kSize));
+}
+
+void BM_QuotedPrintableEncode(benchmark::State& state) {
+  nx::TMemoryStream stream;
+  stream.Assign(Text());
+  std::vector<std::string> lines;
+  for (auto _ : state) {
+    lines.clear();
+    nx::TQuotedPrintable(stream, lines).Encode();
+    benchmark::DoNotOptimize(lines.data());
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_QuotedPrintableEncode)->Unit(benchmark::kMillisecond);
+
+void BM_QuotedPrintableDecode(benchmark::State& state) {
+  nx::TMemoryStream source;
+  source.Assign(Text());
+  std::vector<std::string> lines;
+  nx::TQuotedPrintable(source, lines).Encode();
+  nx::TMemoryStream stream;
+  stream.Reserve(kSize + kSize / 8);
+  for (auto _ : state) {
+    stream.Clear();
+    nx::TQuotedPrintable(stream, lines).Decode();
+    benchmark::DoNotOptimize(stream.Memory());
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_QuotedPrintableDecode)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "codec/Base64.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/ByteOrder.h"
+#include "codec/Exception.h"
+
+namespace nx {
+namespace {
+
+constexpr std::uint8_t kInvalid = 0xFF;
+constexpr std::uint8_t kPad = 0x40;
+
+// Character -> value for the line decoder: "=" reads as 63, everything else outside the alphabet
+// is invalid.
+constexpr std::array<std::uint8_t, 256> kLineValues = [] {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(kInvalid);
+  for (std::size_t i = 0; i < Base64Alphabet.size(); ++i) {
+    table[static_cast<unsigned char>(Base64Alphabet[i])] = static_cast<std::uint8_t>(i);
+  }
+  table['='] = 63;
+  return table;
+}();
+
+// Character -> value for the text decoder: "=" is marked as pad, everything else outside the
+// alphabet is skipped.
+constexpr std::array<std::uint8_t, 256> kTextValues = [] {
+  std::array<std::uint8_t, 256> table = kLineValues;
+  table['='] = kPad;
+  return table;
+}();
+
+// Character -> value already shifted into its place among four (shift 18, 12, 6 or 0); a character
+// that is not a plain value sets bit 24, so one OR over a group tells whether all four were valid.
+constexpr std::uint32_t kNotAValue = 1u << 24;
+using ShiftedTable = std::array<std::uint32_t, 256>;
+constexpr ShiftedTable Shifted(const std::array<std::uint8_t, 256>& values, int shift) {
+  ShiftedTable table{};
+  for (std::size_t c = 0; c < 256; ++c) table[c] = values[c] < 64 ? std::uint32_t{values[c]} << shift : kNotAValue;
+  return table;
+}
+constexpr ShiftedTable kLine0 = Shifted(kLineValues, 18), kLine1 = Shifted(kLineValues, 12),
+                       kLine2 = Shifted(kLineValues, 6), kLine3 = Shifted(kLineValues, 0);
+constexpr ShiftedTable kText0 = Shifted(kTextValues, 18), kText1 = Shifted(kTextValues, 12),
+                       kText2 = Shifted(kTextValues, 6), kText3 = Shifted(kTextValues, 0);
+
+// The two characters of every 12-bit value, as they lie in memory.
+constexpr std::array<std::uint16_t, 4096> kPairs = [] {
+  std::array<std::uint16_t, 4096> table{};
+  for (std::size_t v = 0; v < 4096; ++v) table[v] = byteorder::Pair(Base64Alphabet[v >> 6], Base64Alphabet[v & 63]);
+  return table;
+}();
+
+[[noreturn]] void RaiseInvalidCharacter() { throw EInOutError("Invalid Character"); }
+
+inline std::uint8_t Byte(const char* p, std::size_t i) { return static_cast<std::uint8_t>(p[i]); }
+
+inline void Put3(std::uint8_t* dst, std::uint32_t v) {
+  dst[0] = static_cast<std::uint8_t>(v >> 16);
+  dst[1] = static_cast<std::uint8_t>(v >> 8);
+  dst[2] = static_cast<std::uint8_t>(v);
+}
+
+// Writes the padded encoding of n bytes to dst, which holds 4 * ceil(n / 3) characters.
+void EncodeInto(const char* src, std::size_t n, char* dst) {
+  std::size_t i = 0;
+  // Two groups at a time: eight bytes loaded, six of them encoded, eight characters stored.
+  for (; i + 8 <= n; i += 6, dst += 8) {
+    const std::uint64_t v = byteorder::LoadBigEndian(src + i);
+    byteorder::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
+                                               kPairs[(v >> 16) & 0xFFF]));
+  }
+  for (; i + 3 <= n; i += 3, dst += 4) {
+    const std::uint32_t v = (std::uint32_t{Byte(src, i)} << 16) | (std::uint32_t{Byte(src, i + 1)} << 8) |
+                            Byte(src, i + 2);
+    std::memcpy(dst, &kPairs[v >> 12], 2);
+    std::memcpy(dst + 2, &kPairs[v & 0xFFF], 2);
+  }
+  const std::size_t rest = n - i;
+  if (rest == 0) return;
+  const std::uint32_t v = (std::uint32_t{Byte(src, i)} << 16) | (rest == 2 ? std::uint32_t{Byte(src, i + 1)} << 8 : 0);
+  dst[0] = Base64Alphabet[v >> 18];
+  dst[1] = Base64Alphabet[(v >> 12) & 63];
+  dst[2] = rest == 2 ? Base64Alphabet[(v >> 6) & 63] : '=';
+  dst[3] = '=';
+}
+
+}  // namespace
+
+int Base64CharValue(char ch) {
+  const std::uint8_t value = kLineValues[static_cast<unsigned char>(ch)];
+  if (value == kInvalid) RaiseInvalidCharacter();
+  return value;
+}
+
+std::size_t EncodeBase64Line(std::string_view data, char* out) {
+  EncodeInto(data.data(), data.size(), out);
+  return 4 * ((data.size() + 2) / 3);
+}
+
+void EncodeBase64Line(std::string_view data, std::string& out) {
+  const std::size_t old = out.size();
+  out.resize(old + 4 * ((data.size() + 2) / 3));
+  EncodeInto(data.data(), data.size(), out.data() + old);
+}
+
+std::string EncodeBase64Line(std::string_view data) {
+  std::string out;
+  EncodeBase64Line(data, out);
+  return out;
+}
+
+std::size_t DecodeBase64Line(std::string_view line, char* out) {
+  const std::size_t n = line.size();
+  const char* src = line.data();
+  const std::size_t groups = n / 4;
+  const std::size_t rest = n % 4;
+  auto* dst = reinterpret_cast<std::uint8_t*>(out);
+
+  std::uint32_t seen = 0;  // ORs every group; kNotAValue marks an invalid character
+  for (std::size_t g = 0; g < groups; ++g, src += 4, dst += 3) {
+    const std::uint32_t v =
+        kLine0[Byte(src, 0)] | kLine1[Byte(src, 1)] | kLine2[Byte(src, 2)] | kLine3[Byte(src, 3)];
+    seen |= v;
+    Put3(dst, v);
+  }
+  // Left-over characters r = 1..3 carry 6r bits, which fill r bytes once padded with 0 bits.
+  if (rest > 0) {
+    const std::uint32_t v = kLine0[Byte(src, 0)] | (rest > 1 ? kLine1[Byte(src, 1)] : 0) |
+                            (rest > 2 ? kLine2[Byte(src, 2)] : 0);
+    seen |= v;
+    dst[0] = static_cast<std::uint8_t>(v >> 16);
+    if (rest > 1) dst[1] = static_cast<std::uint8_t>(v >> 8);
+    if (rest > 2) dst[2] = static_cast<std::uint8_t>(v);
+  }
+  if (seen & kNotAValue) RaiseInvalidCharacter();
+
+  const std::size_t produced = 3 * groups + rest;
+  std::size_t pads = 0;
+  while (pads < n && line[n - 1 - pads] == '=') ++pads;
+  return produced - (pads < produced ? pads : produced);
+}
+
+void DecodeBase64Line(std::string_view line, std::string& out) {
+  const std::size_t old = out.size();
+  out.resize(old + line.size());
+  try {
+    out.resize(old + DecodeBase64Line(line, out.data() + old));
+  } catch (const EInOutError&) {
+    out.resize(old);
+    throw;
+  }
+}
+
+std::string DecodeBase64Line(std::string_view line) {
+  std::string out;
+  DecodeBase64Line(line, out);
+  return out;
+}
+
+void EncodeBase64Text(std::string_view s, std::string& out) {
+  const std::size_t old = out.size();
+  out.resize(old + 4 * ((s.size() + 2) / 3));
+  EncodeInto(s.data(), s.size(), out.data() + old);
+}
+
+std::string EncodeBase64Text(std::string_view s) {
+  std::string out;
+  EncodeBase64Text(s, out);
+  return out;
+}
+
+void DecodeBase64Text(std::string_view s, std::string& out) {
+  const std::size_t n = s.size();
+  const char* src = s.data();
+  const std::size_t old = out.size();
+  // At most 3 bytes per 4 counted characters.
+  out.resize(old + n / 4 * 3 + 3);
+  auto* const begin = reinterpret_cast<std::uint8_t*>(out.data() + old);
+  std::uint8_t* dst = begin;
+
+  std::uint32_t acc = 0;
+  int count = 0;
+  int pads = 0;
+  // Before the last two positions "=" is skipped like any non-alphabet character, so a group of four
+  // alphabet characters can be decoded at once.
+  const std::size_t padFrom = n >= 2 ? n - 2 : 0;
+  std::size_t k = 0;
+  while (k < padFrom) {
+    if (count == 0) {
+      while (k + 4 <= padFrom) {
+        const std::uint32_t v = kText0[Byte(src, k)] | kText1[Byte(src, k + 1)] | kText2[Byte(src, k + 2)] |
+                                kText3[Byte(src, k + 3)];
+        if (v & kNotAValue) break;
+        Put3(dst, v);
+        dst += 3;
+        k += 4;
+      }
+      if (k >= padFrom) break;
+    }
+    const std::uint8_t v = kTextValues[Byte(src, k++)];
+    if (v >= 64) continue;
+    acc = acc << 6 | v;
+    if (++count == 4) {
+      Put3(dst, acc);
+      dst += 3;
+      acc = 0;
+      count = 0;
+    }
+  }
+  for (; k < n; ++k) {
+    const std::uint8_t v = kTextValues[Byte(src, k)];
+    if (v < 64) {
+      acc = acc << 6 | v;
+    } else if (v == kPad) {
+      acc <<= 6;
+      ++pads;
+    } else {
+      continue;
+    }
+    if (++count == 4) {
+      const int bytes = 3 - pads;
+      for (int b = 0; b < bytes; ++b) *dst++ = static_cast<std::uint8_t>(acc >> (16 - 8 * b));
+      acc = 0;
+      count = 0;
+      pads = 0;
+    }
+  }
+  out.resize(old + static_cast<std::size_t>(dst - begin));
+}
+
+std::string DecodeBase64Text(std::string_view s) {
+  std::string out;
+  DecodeBase64Text(s, out);
+  return out;
+}
+
+}  // namespace nx

@@ -1,0 +1,310 @@
+#include "codec/QuotedPrintable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/Exception.h"
+#include "platform/MessageDispatch.h"
+
+namespace nx {
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kCtrlZ = 26;
+
+[[noreturn]] void RaiseParagraphTooLarge() { throw Exception("Paragraph is too large"); }
+
+bool IsBreak(char ch) { return ch == kCR || ch == kLF; }
+
+// Bytes written as "=" and two hexadecimal digits: controls, ".", "=" and the upper half.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) table[b] = b < 32 || b == '.' || b == '=' || b >= 128;
+  return table;
+}();
+
+constexpr std::uint8_t kNotHex = 0xFF;
+
+// Hexadecimal digit -> value.
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(kNotHex);
+  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    table['A' + i] = static_cast<std::uint8_t>(10 + i);
+    table['a' + i] = static_cast<std::uint8_t>(10 + i);
+  }
+  return table;
+}();
+
+// Position of the first CR or LF in text, or its size. Searches in short steps so that a text with
+// only one kind of line break is never scanned far past the first break.
+std::size_t FindBreak(std::string_view text) {
+  constexpr std::size_t kStep = 256;
+  for (std::size_t at = 0; at < text.size(); at += kStep) {
+    const char* chunk = text.data() + at;
+    const std::size_t size = std::min(kStep, text.size() - at);
+    const void* lf = std::memchr(chunk, kLF, size);
+    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) : size;
+    const void* cr = std::memchr(chunk, kCR, lfAt);
+    if (cr) return at + static_cast<std::size_t>(static_cast<const char*>(cr) - chunk);
+    if (lf) return at + lfAt;
+  }
+  return text.size();
+}
+
+// Reads a stream from its start paragraph by paragraph. A memory stream is read in place; any other
+// through a sliding window large enough to hold a whole paragraph of the largest size together with
+// the line break after it.
+class ParagraphReader {
+ public:
+  explicit ParagraphReader(TStream& stream)
+      : stream_(stream),
+        memory_(dynamic_cast<TMemoryStream*>(&stream)),
+        remaining_(static_cast<std::uint64_t>(stream.Size())) {
+    stream_.SetPosition(0);
+    if (memory_) {
+      end_ = static_cast<std::size_t>(remaining_);
+      remaining_ = 0;
+    } else {
+      buffer_.resize(kCapacity);
+    }
+  }
+
+  bool AtEnd() const { return begin_ == end_ && remaining_ == 0; }
+
+  // The next paragraph. The view stays valid until the next call.
+  std::string_view Next() {
+    const std::string_view window = Fill();
+    const std::string_view sight = window.substr(0, kLookahead);
+    const std::size_t brk = FindBreak(sight);
+    if (brk == sight.size()) {
+      // No line break in sight: either the rest of the stream, or a paragraph above the limit.
+      if (sight.size() < window.size() || remaining_ > 0 || window.size() > TQuotedPrintable::MaxEncodeParagraph) {
+        RaiseParagraphTooLarge();
+      }
+      begin_ = end_;
+      return window;
+    }
+    if (brk > TQuotedPrintable::MaxEncodeParagraph) RaiseParagraphTooLarge();
+    if (brk + 1 == window.size() && remaining_ == 0) {
+      // The stream's last byte is a CR or LF: it is data.
+      if (window.size() > TQuotedPrintable::MaxEncodeParagraph) RaiseParagraphTooLarge();
+      begin_ = end_;
+      return window;
+    }
+    // One line break: the CR or LF, and a CR or LF right after it.
+    std::size_t consumed = brk + 1;
+    if (consumed < window.size() && IsBreak(window[consumed])) ++consumed;
+    begin_ += consumed;
+    return window.substr(0, brk);
+  }
+
+  // Leaves the stream at the position of the next unread byte.
+  void Sync() {
+    if (memory_) {
+      stream_.SetPosition(static_cast<std::int64_t>(begin_));
+    } else {
+      stream_.Seek(-static_cast<std::int64_t>(end_ - begin_), SeekOrigin::Current);
+    }
+  }
+
+ private:
+  // Enough to see the largest paragraph, its break and the byte after it.
+  static constexpr std::size_t kLookahead = TQuotedPrintable::MaxEncodeParagraph + 2;
+  static constexpr std::size_t kCapacity = kLookahead + (1u << 16);
+
+  // The unread bytes, at least kLookahead of them unless the stream ends sooner.
+  std::string_view Fill() {
+    if (memory_) return {memory_->Memory() + begin_, end_ - begin_};
+    if (end_ - begin_ < kLookahead && remaining_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+      const std::size_t room = kCapacity - end_;
+      const std::size_t wanted = remaining_ < room ? static_cast<std::size_t>(remaining_) : room;
+      stream_.ReadBuffer(buffer_.data() + end_, wanted);
+      end_ += wanted;
+      remaining_ -= wanted;
+    }
+    return {buffer_.data() + begin_, end_ - begin_};
+  }
+
+  TStream& stream_;
+  TMemoryStream* memory_;
+  std::uint64_t remaining_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+// Writes segment escaped at dst (room for 3 bytes per byte); returns the end.
+char* EscapeSegment(std::string_view segment, char* dst) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char ch : segment) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (kEscaped[b]) {
+      dst[0] = '=';
+      dst[1] = kHex[b >> 4];
+      dst[2] = kHex[b & 15];
+      dst += 3;
+    } else {
+      *dst++ = ch;
+    }
+  }
+  return dst;
+}
+
+// Cuts a paragraph into segments of at most 65 bytes, preferring to cut before a space, and appends
+// them escaped; every segment but the last ends with a soft line break.
+void AppendSegments(std::string_view paragraph, std::vector<std::string>& lines) {
+  constexpr std::size_t width = TQuotedPrintable::SegmentWidth;
+  char line[3 * width + 1];
+  const std::size_t end = paragraph.size();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t limit = start + width;
+    if (limit > end) {
+      const char* last = EscapeSegment(paragraph.substr(start), line);
+      lines.emplace_back(line, static_cast<std::size_t>(last - line));
+      return;
+    }
+    // The 66th byte from start, when the paragraph has one, down to the second.
+    std::size_t cut = start + width;
+    for (std::size_t p = limit < end ? limit : end - 1; p > start; --p) {
+      if (paragraph[p] == ' ') {
+        cut = p;
+        break;
+      }
+    }
+    char* last = EscapeSegment(paragraph.substr(start, cut - start), line);
+    *last++ = '=';
+    lines.emplace_back(line, static_cast<std::size_t>(last - line));
+    start = cut;
+  }
+}
+
+// Writes the decoded line at dst (never longer than the line); returns the end.
+char* DecodeQPInto(std::string_view line, char* dst) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (p < end) {
+    const char* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<std::size_t>(end - p)));
+    if (!eq) eq = end;
+    std::memcpy(dst, p, static_cast<std::size_t>(eq - p));
+    dst += eq - p;
+    if (end - eq < 2) {  // no "=", or one in the last position: kept as it is
+      if (eq < end) *dst++ = '=';
+      break;
+    }
+    const std::uint8_t high = kHexValues[static_cast<unsigned char>(eq[1])];
+    if (end - eq == 2) {  // one character left: a single digit is the whole number
+      if (high != kNotHex) {
+        *dst++ = static_cast<char>(high);
+      } else {
+        *dst++ = '=';
+        *dst++ = eq[1];
+      }
+      break;
+    }
+    const std::uint8_t low = kHexValues[static_cast<unsigned char>(eq[2])];
+    if (high != kNotHex && low != kNotHex) {
+      *dst++ = static_cast<char>(high << 4 | low);
+      p = eq + 3;
+    } else {
+      *dst++ = '=';
+      p = eq + 1;
+    }
+  }
+  return dst;
+}
+
+// Collects decoded paragraphs and writes them to the stream in large pieces.
+class ParagraphWriter {
+ public:
+  explicit ParagraphWriter(TStream& stream) : stream_(stream), buffer_(kFlushAt + kParagraphRoom) {}
+
+  // Room for one more paragraph, however large it may grow before it is found too large.
+  char* Begin() { return buffer_.data() + used_; }
+  void Commit(char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+    if (used_ >= kFlushAt) Flush();
+  }
+  void Flush() {
+    stream_.WriteBuffer(buffer_.data(), used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 1u << 16;
+  // A paragraph is checked after each line, so it can pass the limit by one line and a CR LF.
+  static constexpr std::size_t kParagraphRoom =
+      TQuotedPrintable::MaxDecodeParagraph + TQuotedPrintable::MaxLineLength + 2;
+
+  TStream& stream_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+TQuotedPrintable::TQuotedPrintable(TStream& stream, std::vector<std::string>& lines)
+    : stream_(stream), lines_(lines) {}
+
+void TQuotedPrintable::Encode() {
+  ParagraphReader reader(stream_);
+  while (!reader.AtEnd()) {
+    const std::string_view paragraph = reader.Next();
+    if (paragraph.empty()) {
+      lines_.emplace_back();
+    } else {
+      AppendSegments(paragraph, lines_);
+    }
+    platform::DispatchPendingMessages();
+  }
+  reader.Sync();
+}
+
+void DecodeQPLine(std::string_view line, std::string& out) {
+  const std::size_t old = out.size();
+  out.resize(old + line.size());
+  char* end = DecodeQPInto(line, out.data() + old);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void TQuotedPrintable::Decode() {
+  ParagraphWriter writer(stream_);
+  std::size_t next = 0;
+  const std::size_t count = lines_.size();
+  while (next < count) {
+    char* const start = writer.Begin();
+    char* end = start;
+    while (next < count) {
+      const std::string_view line = std::string_view(lines_[next++]).substr(0, MaxLineLength);
+      const bool soft = !line.empty() && line.back() == '=';
+      if (soft) {
+        end = DecodeQPInto(line.substr(0, line.size() - 1), end);
+      } else {
+        char* const lineStart = end;
+        end = DecodeQPInto(line, end);
+        if (end == lineStart || end[-1] != kCtrlZ) {
+          *end++ = kCR;
+          *end++ = kLF;
+        }
+      }
+      if (static_cast<std::size_t>(end - start) > MaxDecodeParagraph) {
+        writer.Flush();
+        RaiseParagraphTooLarge();
+      }
+      if (!soft) break;
+    }
+    writer.Commit(end);
+    platform::DispatchPendingMessages();
+  }
+  writer.Flush();
+}
+
+}  // namespace nx

@@ -1,0 +1,208 @@
+#include "codec/UUCode.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/ByteOrder.h"
+#include "codec/Exception.h"
+
+namespace nx {
+namespace {
+
+constexpr std::uint8_t kInvalid = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> kValues = [] {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(kInvalid);
+  for (std::size_t i = 0; i < UUAlphabet.size(); ++i) {
+    table[static_cast<unsigned char>(UUAlphabet[i])] = static_cast<std::uint8_t>(i);
+  }
+  table[' '] = 0;
+  return table;
+}();
+
+// Character -> value already shifted into its place among four; an invalid character sets bit 24.
+constexpr std::uint32_t kNotAValue = 1u << 24;
+using ShiftedTable = std::array<std::uint32_t, 256>;
+constexpr ShiftedTable Shifted(int shift) {
+  ShiftedTable table{};
+  for (std::size_t c = 0; c < 256; ++c) table[c] = kValues[c] < 64 ? std::uint32_t{kValues[c]} << shift : kNotAValue;
+  return table;
+}
+constexpr ShiftedTable kShift0 = Shifted(18), kShift1 = Shifted(12), kShift2 = Shifted(6), kShift3 = Shifted(0);
+
+// The two characters of every 12-bit value, as they lie in memory.
+constexpr std::array<std::uint16_t, 4096> kPairs = [] {
+  std::array<std::uint16_t, 4096> table{};
+  for (std::size_t v = 0; v < 4096; ++v) table[v] = byteorder::Pair(UUAlphabet[v >> 6], UUAlphabet[v & 63]);
+  return table;
+}();
+
+inline std::uint8_t Byte(const char* p, std::size_t i) { return static_cast<std::uint8_t>(p[i]); }
+
+inline char Digit(std::uint32_t value) { return UUAlphabet[value & 63]; }
+
+bool IsHexDigit(char ch) {
+  return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+bool IsDecimalDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// An optional sign and decimal digits, or "$" and hexadecimal digits.
+bool IsInteger(std::string_view text) {
+  bool (*isDigit)(char) = IsDecimalDigit;
+  if (!text.empty() && text.front() == '$') {
+    isDigit = IsHexDigit;
+    text.remove_prefix(1);
+  } else if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  for (char ch : text) {
+    if (!isDigit(ch)) return false;
+  }
+  return true;
+}
+
+bool IsBlank(char ch) { return static_cast<unsigned char>(ch) <= ' '; }
+
+void CheckLineBytes(std::size_t count) {
+  if (count > UULineBytes) throw Exception("Too many bytes for a uuencoded line");
+}
+
+}  // namespace
+
+int UUCharValue(char ch) {
+  const std::uint8_t value = kValues[static_cast<unsigned char>(ch)];
+  if (value == kInvalid) throw EInOutError("Invalid Character");
+  return value;
+}
+
+bool IsUUBeginLine(std::string_view line) {
+  if (line.size() < 5) return false;
+  static constexpr std::string_view kBegin = "BEGIN";
+  for (std::size_t i = 0; i < kBegin.size(); ++i) {
+    char ch = line[i];
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (ch != kBegin[i]) return false;
+  }
+  if (line.size() < 9) return false;
+  std::string_view rest = line.substr(5);
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+  return IsInteger(rest.substr(0, 3));
+}
+
+std::string UUBeginFileName(std::string_view line) {
+  // "begin", a space, a three-digit mode and a space.
+  static constexpr std::size_t kPrefix = 10;
+  if (line.size() <= kPrefix) return {};
+  const std::string_view rest = line.substr(kPrefix);
+  if (rest.front() != '"') return std::string(rest);
+  const std::size_t close = rest.find('"', 1);
+  if (close == std::string_view::npos) return {};
+  return std::string(rest.substr(1, close - 1));
+}
+
+std::size_t EncodeUULine(std::string_view data, char* out) {
+  const std::size_t n = data.size();
+  CheckLineBytes(n);
+  const std::size_t chars = n == UULineBytes ? 60 : 4 * n / 3 + 1;
+  char* dst = out;
+  *dst++ = UUAlphabet[n];
+
+  const char* src = data.data();
+  std::size_t i = 0;
+  // Two groups at a time: eight bytes loaded, six of them encoded, eight characters stored.
+  for (; i + 8 <= n; i += 6, dst += 8) {
+    const std::uint64_t v = byteorder::LoadBigEndian(src + i);
+    byteorder::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
+                                               kPairs[(v >> 16) & 0xFFF]));
+  }
+  for (; i + 3 <= n; i += 3, dst += 4) {
+    const std::uint32_t v = (std::uint32_t{Byte(src, i)} << 16) | (std::uint32_t{Byte(src, i + 1)} << 8) |
+                            Byte(src, i + 2);
+    std::memcpy(dst, &kPairs[v >> 12], 2);
+    std::memcpy(dst + 2, &kPairs[v & 0xFFF], 2);
+  }
+  // The tail: 1 byte gives 2 characters, 2 bytes give 3; after whole groups of a short line one
+  // character of 0 bits follows.
+  const std::size_t rest = n - i;
+  const std::uint32_t v = rest == 0 ? 0
+                                    : (std::uint32_t{Byte(src, i)} << 16) |
+                                          (rest == 2 ? std::uint32_t{Byte(src, i + 1)} << 8 : 0);
+  const std::size_t tail = chars - 4 * (i / 3);
+  for (std::size_t t = 0; t < tail; ++t) dst[t] = Digit(v >> (18 - 6 * t));
+  return 1 + chars;
+}
+
+void EncodeUULine(std::string_view data, std::string& out) {
+  const std::size_t old = out.size();
+  CheckLineBytes(data.size());
+  out.resize(old + 1 + 60);
+  out.resize(old + EncodeUULine(data, out.data() + old));
+}
+
+std::string EncodeUULine(std::string_view data) {
+  std::string out;
+  EncodeUULine(data, out);
+  return out;
+}
+
+std::size_t DecodeUULine(std::string_view line, char* out) {
+  if (line.empty()) return 0;
+  const std::size_t n = static_cast<std::size_t>(UUCharValue(line.front()));
+  if (n > UULineBytes) return 0;
+  std::string_view chars = line.substr(1);
+  if (n == UULineBytes) chars = chars.substr(0, 60);
+  const char* src = chars.data();
+  const std::size_t available = chars.size();
+
+  char* dst = out;
+  std::uint32_t seen = 0;  // ORs every value; kNotAValue marks an invalid character
+  std::size_t written = 0;
+  std::size_t c = 0;
+  // Whole groups whose characters are all present.
+  for (; written + 3 <= n && c + 4 <= available; written += 3, c += 4) {
+    const std::uint32_t v = kShift0[Byte(src, c)] | kShift1[Byte(src, c + 1)] | kShift2[Byte(src, c + 2)] |
+                            kShift3[Byte(src, c + 3)];
+    seen |= v;
+    dst[written] = static_cast<char>(v >> 16);
+    dst[written + 1] = static_cast<char>(v >> 8);
+    dst[written + 2] = static_cast<char>(v);
+  }
+  // The rest, with missing characters read as 0.
+  while (written < n) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k, ++c) {
+      const std::uint32_t value = c < available ? kShift3[Byte(src, c)] : 0u;
+      seen |= value;
+      v = v << 6 | value;
+    }
+    for (int b = 0; b < 3 && written < n; ++b) dst[written++] = static_cast<char>(v >> (16 - 8 * b));
+  }
+  // Characters after the needed ones must still be valid.
+  for (; c < available; ++c) seen |= kShift3[Byte(src, c)];
+  if (seen & kNotAValue) throw EInOutError("Invalid Character");
+  return n;
+}
+
+void DecodeUULine(std::string_view line, std::string& out) {
+  const std::size_t old = out.size();
+  out.resize(old + UULineBytes);
+  try {
+    out.resize(old + DecodeUULine(line, out.data() + old));
+  } catch (const EInOutError&) {
+    out.resize(old);
+    throw;
+  }
+}
+
+std::string DecodeUULine(std::string_view line) {
+  std::string out;
+  DecodeUULine(line, out);
+  return out;
+}
+
+}  // namespace nx

@@ -1,0 +1,183 @@
+#include "nntp/NNTP.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "nntp/ReplyWords.h"
+#include "socket/MessageTable.h"
+#include "socket/SocketExceptions.h"
+
+namespace nx {
+
+namespace {
+
+// A command word and its argument joined by one blank; the bare word for an empty argument.
+std::string Command(const std::string& word, const std::string& argument) {
+  return argument.empty() ? word : word + " " + argument;
+}
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+TnxNNTP::TnxNNTP(TskWinsock& binding) : TnxMailBase(binding) {
+  ServiceName = "nntp";
+  DefaultPort = 119;
+  SizeInLines = true;
+}
+
+TnxNNTP::~TnxNNTP() {
+  try {
+    Disconnect();
+  } catch (...) {
+    // A server that is gone or answers badly cannot stop the object's end.
+  }
+}
+
+void TnxNNTP::Open() {
+  ResetState();
+  CheckServer();
+  TnxMailBase::Open();
+}
+
+void TnxNNTP::Login() {
+  Connect();
+  const std::int32_t code = ReadReply(LastReply);
+  if (code != 200 && code != 201) RaiseServerError();
+}
+
+void TnxNNTP::Logout() {
+  newsGroup_.clear();
+  SendLine("QUIT");
+  if (ReadReply(LastReply) != 205) RaiseServerError();
+  Close();
+}
+
+void TnxNNTP::RaiseServerError() { throw EServerError(LastReply); }
+
+void TnxNNTP::CheckArgument(const std::string& text) {
+  if (text.find_first_of("\r\n") != std::string::npos) RaiseError(msgLineBreakInCommand);
+}
+
+void TnxNNTP::CheckGroupSelected() {
+  if (newsGroup_.empty()) RaiseError(msgNoNewsgroupSelected);
+}
+
+std::int32_t TnxNNTP::SendPassword() {
+  SendLine(Command("AUTHINFO PASS", Password), "AUTHINFO PASS");
+  return ReadReply(LastReply);
+}
+
+std::int32_t TnxNNTP::SendCredentials() {
+  if (Username.empty()) return 0;
+  SendLine(Command("AUTHINFO USER", Username));
+  const std::int32_t code = ReadReply(LastReply);
+  return Password.empty() ? code : SendPassword();
+}
+
+std::int32_t TnxNNTP::SendCommand(const std::string& line) {
+  CheckArgument(line);
+  if (Authenticate) {
+    CheckArgument(Username);
+    CheckArgument(Password);
+  }
+  SendLine(line);
+  std::int32_t code = ReadReply(LastReply);
+  if (code != 480 || !Authenticate) return code;
+  SendLine(Command("AUTHINFO USER", Username));
+  code = ReadReply(LastReply);
+  if (code != 381) return code;
+  if (SendPassword() != 281) return 480;
+  SendLine(line);
+  return ReadReply(LastReply);
+}
+
+void TnxNNTP::TakeGroupCounters() {
+  articleCount_ = ReplyNumber(LastReply, 1);
+  firstNumber_ = ReplyNumber(LastReply, 2);
+  lastNumber_ = ReplyNumber(LastReply, 3);
+  currentNumber_ = firstNumber_;
+}
+
+void TnxNNTP::SetNewsGroup(const std::string& name) {
+  if (SameTextIgnoringCase(name, newsGroup_)) return;
+  CheckArgument(name);
+  CheckArgument(Username);
+  CheckArgument(Password);
+  EnsureConnected();
+  SendCredentials();
+  SendLine(Command("GROUP", name));
+  if (ReadReply(LastReply) != 211) RaiseServerError();
+  TakeGroupCounters();
+  batchPosition_ = -1;
+  newsGroup_ = name;
+  if (OnGroupSelected) OnGroupSelected(*this);
+}
+
+void TnxNNTP::RefreshGroup() {
+  SendLine(Command("GROUP", newsGroup_));
+  if (ReadReply(LastReply) != 211) RaiseServerError();
+  TakeGroupCounters();
+}
+
+void TnxNNTP::SelectArticle(std::int32_t number) {
+  CheckGroupSelected();
+  const std::int32_t code = SendCommand("STAT " + std::to_string(number));
+  if (code < 220 || code > 223) RaiseServerError();
+  currentNumber_ = ReplyNumber(LastReply, 1);
+}
+
+std::int32_t TnxNNTP::QueryCurrentArticle() {
+  CheckGroupSelected();
+  const std::int32_t code = SendCommand("STAT");
+  if (code < 220 || code > 223) RaiseServerError();
+  currentNumber_ = ReplyNumber(LastReply, 1);
+  return currentNumber_;
+}
+
+bool TnxNNTP::MoveNext() {
+  CheckGroupSelected();
+  const std::int32_t code = SendCommand("NEXT");
+  if (code == 421) return false;
+  if (code != 223) RaiseServerError();
+  currentNumber_ = ReplyNumber(LastReply, 1);
+  return true;
+}
+
+bool TnxNNTP::MovePrevious() {
+  CheckGroupSelected();
+  const std::int32_t code = SendCommand("LAST");
+  if (code == 422) return false;
+  if (code != 223) RaiseServerError();
+  currentNumber_ = ReplyNumber(LastReply, 1);
+  return true;
+}
+
+void TnxNNTP::RetrieveNewsGroupList() {
+  CheckArgument(Username);
+  CheckArgument(Password);
+  EnsureConnected();
+  if (!Username.empty()) {
+    SendLine(Command("AUTHINFO USER", Username));
+    ReadReply(LastReply);
+    if (!Password.empty() && SendPassword() > 500) RaiseServerError();
+  }
+  groupList_.Clear();
+  if (OnRetrievingNewsGroupList) OnRetrievingNewsGroupList(*this);
+  SendLine("LIST");
+  if (ReadReply(LastReply) != 215) RaiseServerError();
+  TMemoryStream answer;
+  ReadData(answer, -1);
+  groupList_.LoadFromStream(answer);
+  if (OnNewsGroupListRetrieved) OnNewsGroupListRetrieved(*this);
+}
+
+void TnxNNTP::LoadGroupList(const std::string& fileName) { groupList_.LoadFromFile(fileName); }
+
+void TnxNNTP::SaveGroupList(const std::string& fileName) { groupList_.SaveToFile(fileName); }
+
+}  // namespace nx

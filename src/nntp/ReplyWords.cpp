@@ -1,0 +1,40 @@
+#include "nntp/ReplyWords.h"
+
+#include <charconv>
+
+namespace nx {
+
+namespace {
+
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+}  // namespace
+
+std::string_view TrimText(std::string_view text) {
+  while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsTrimmed(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string ReplyWord(std::string_view text, int n, bool firstOnly) {
+  for (int i = 0; i < n; ++i) {
+    const auto blank = text.find(' ');
+    if (blank == std::string_view::npos) return {};
+    text = TrimText(text.substr(blank + 1));
+  }
+  if (firstOnly) text = text.substr(0, text.find(' '));
+  return std::string(TrimText(text));
+}
+
+std::int32_t ReplyNumber(std::string_view text, int n) {
+  const std::string word = ReplyWord(text, n, true);
+  const char* first = word.data();
+  const char* last = word.data() + word.size();
+  if (first != last && *first == '+') ++first;
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (first == last || error != std::errc() || end != last) return -1;
+  return value;
+}
+
+}  // namespace nx

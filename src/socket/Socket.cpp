@@ -1,0 +1,523 @@
+#include "socket/Socket.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+#include "platform/MessageDispatch.h"
+#include "socket/MessageTable.h"
+#include "socket/SocketExceptions.h"
+
+namespace nx {
+
+namespace {
+
+constexpr std::size_t ReplyAreaSize = 8192;
+constexpr std::size_t DataAreaSize = 16384;
+constexpr std::size_t SendChunkSize = 2047;
+constexpr int LongestWaitMs = 1000;
+constexpr long SocketEvents =
+    platform::EventRead | platform::EventWrite | platform::EventConnect | platform::EventClose;
+constexpr std::size_t LongestHostName = 127;
+
+// transferred * 100 / whole, rounded to the nearest integer, halves to even.
+std::int32_t Percent(std::int64_t transferred, std::int64_t whole) {
+  const std::int64_t scaled = transferred * 100;
+  std::int64_t quotient = scaled / whole;
+  const std::int64_t twiceRest = 2 * (scaled % whole);
+  if (twiceRest > whole || (twiceRest == whole && quotient % 2 != 0)) ++quotient;
+  return static_cast<std::int32_t>(quotient);
+}
+
+// The port written after the first ":" of a server, or 0 when there is none.
+std::uint16_t ExplicitPort(const std::string& server) {
+  const auto colon = server.find(':');
+  if (colon == std::string::npos) return 0;
+  const std::string text = server.substr(colon + 1);
+  const char* first = text.data();
+  if (!text.empty() && text[0] == '+') ++first;
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || first == text.data() + text.size()) return 0;
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) % 65536);
+}
+
+std::string DottedAddress(std::uint32_t networkOrder) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&networkOrder);
+  return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
+         std::to_string(bytes[3]);
+}
+
+}  // namespace
+
+TskSocket::TskSocket(TskWinsock& binding) : binding_(binding) {}
+
+TskSocket::~TskSocket() {
+  try {
+    if (Connected()) binding_.closesocket(std::exchange(socket_, platform::InvalidSocket));
+  } catch (...) {
+    // An unloaded library cannot close the socket; destruction goes on.
+  }
+  for (; startupCount_ > 0; --startupCount_) {
+    try {
+      binding_.WSACleanup();
+    } catch (...) {
+    }
+  }
+  WriteLog();
+}
+
+void TskSocket::WriteLog() {
+  if (LogFileName.empty()) return;
+  try {
+    TFileStream file(LogFileName, FileMode::Create);
+    for (const std::string& entry : LogLines) {
+      file.WriteString(entry);
+      file.WriteString("\r\n");
+    }
+  } catch (const Exception&) {
+    // Destruction must complete; a log that cannot be written is lost.
+  }
+}
+
+void TskSocket::Log(const std::string& entry) {
+  if (!LogFileName.empty()) LogLines.push_back(entry);
+}
+
+void TskSocket::SetWinsockLoaded(bool value) {
+  if (value) {
+    binding_.LoadSocketLibrary();
+  } else {
+    binding_.UnloadSocketLibrary();
+  }
+}
+
+void TskSocket::ResetState() {
+  canceled_ = false;
+  timeCounter_.SetTimedOut(false);
+  pendingRequest_ = 0;
+  errorPending_ = false;
+  hostFound_ = false;
+  serviceFound_ = false;
+  connectDone_ = false;
+  readable_ = false;
+  writable_ = false;
+  connectionClosed_ = false;
+}
+
+std::int32_t TskSocket::ReplyCode(const std::string& line) const {
+  const std::string_view code = std::string_view(line).substr(0, 3);
+  if (code.empty() || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
+  std::int32_t value = 0;
+  std::from_chars(code.data(), code.data() + code.size(), value);
+  return value;
+}
+
+void TskSocket::RaiseError(std::uint16_t number) {
+  if (number == 0) return;
+  timeCounter_.Stop();
+  std::string msg = MessageText(number);
+  if (OnError) OnError(*this, msg);
+  // A reset connection, and a reply line that could not be read whole, leave
+  // nothing usable on this socket.
+  if (number == 10054 || number == msgReplyLineTooLong || number == msgZeroByteInReply) Close();
+  throw ESocketError(msg);
+}
+
+void TskSocket::DoTimeOut() {
+  timeCounter_.Stop();
+  std::string msg = MessageText(msgTimedOut);
+  if (OnError) OnError(*this, msg);
+  if (CloseOnTimeOutError) {
+    if (pendingRequest_ != 0) binding_.WSACancelAsyncRequest(std::exchange(pendingRequest_, 0));
+    if (binding_.WSAIsBlocking()) binding_.WSACancelBlockingCall();
+    Close();
+  }
+  throw ETimedOutError(MessageText(msgTimedOut));
+}
+
+void TskSocket::DoCancel() {
+  timeCounter_.Stop();
+  std::string msg = MessageText(msgCanceled);
+  if (OnError) OnError(*this, msg);
+  throw ECanceledError(MessageText(msgCanceled));
+}
+
+void TskSocket::Close() {
+  if (!Connected()) return;
+  connectDone_ = false;
+  if (OnClosing) OnClosing(*this);
+  const platform::SocketHandle socket = std::exchange(socket_, platform::InvalidSocket);
+  input_.clear();
+  inputStart_ = 0;
+  binding_.closesocket(socket);
+  if (OnClosed) OnClosed(*this);
+}
+
+void TskSocket::Cancel() {
+  canceled_ = true;
+  if (OnCancel) OnCancel(*this);
+  if (pendingRequest_ != 0) binding_.WSACancelAsyncRequest(std::exchange(pendingRequest_, 0));
+  Close();
+}
+
+void TskSocket::CheckServer() {
+  if (Server.empty()) RaiseError(msgRemoteHostRequired);
+}
+
+void TskSocket::Open() {
+  if (OnOpen) OnOpen(*this);
+  CheckServer();
+  if (binding_.WSAStartup(0x0101) != 0) RaiseError(msgInvalidWinsockVersion);
+  ++startupCount_;
+  LookupHost();
+  LookupPort();
+  const platform::SocketHandle socket =
+      binding_.socket(platform::AddressFamilyInet, platform::SocketTypeStream, 0);
+  if (socket == platform::InvalidSocket) RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
+  socket_ = socket;
+}
+
+void TskSocket::HandleNotification(const platform::Notification& notification) {
+  const std::uint16_t error = platform::NotificationError(notification.lParam);
+  const bool current = notification.message == platform::SocketEventMessage
+                           ? static_cast<platform::SocketHandle>(notification.handle) == socket_
+                           : notification.handle == pendingRequest_ && pendingRequest_ != 0;
+  // Completions of abandoned lookups and events of closed sockets are old news.
+  if (!current) return;
+  errorCode_ = error;
+  errorPending_ = error != 0;
+  switch (notification.message) {
+    case platform::HostLookupMessage:
+      hostFound_ = true;
+      foundAddresses_ = notification.addresses;
+      break;
+    case platform::ServiceLookupMessage:
+      serviceFound_ = true;
+      foundPort_ = notification.port;
+      break;
+    case platform::SocketEventMessage:
+      if (error != 0) break;
+      switch (platform::NotificationEvent(notification.lParam)) {
+        case platform::EventRead: readable_ = true; break;
+        case platform::EventWrite: writable_ = true; break;
+        case platform::EventConnect: connectDone_ = true; break;
+        case platform::EventClose: connectionClosed_ = true; break;
+        default: break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TskSocket::WaitStep(bool block) {
+  int timeout = 0;
+  if (block) {
+    timeout = timeCounter_.Timer().MillisecondsToNextTick();
+    if (timeout < 0 || timeout > LongestWaitMs) timeout = LongestWaitMs;
+  }
+  window_.Pump(timeout, [this](const platform::Notification& notification) { HandleNotification(notification); });
+  timeCounter_.Timer().DeliverDue();
+  platform::DispatchPendingMessages();
+}
+
+template <class Done>
+void TskSocket::WaitUntil(Done done) {
+  while (!done()) WaitStep();
+}
+
+void TskSocket::RaiseWaitOutcome(bool withPendingError) {
+  if (canceled_) DoCancel();
+  if (timeCounter_.TimedOut()) DoTimeOut();
+  if (withPendingError && errorPending_) RaiseError(errorCode_);
+}
+
+void TskSocket::LookupHost() {
+  const std::string host = Server.substr(0, Server.find(':'));
+  // Longer names are beyond what a lookup accepts.
+  if (host.size() > LongestHostName) RaiseError(platform::ErrorHostNotFound);
+  const std::uint32_t address = binding_.inet_addr(host);
+  if (address != platform::AddressNone) {
+    address_ = address;
+    return;
+  }
+  pendingRequest_ = binding_.WSAAsyncGetHostByName(window_, platform::HostLookupMessage, host);
+  if (pendingRequest_ == 0) RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
+  timeCounter_.Start();
+  WaitUntil([this] { return hostFound_ || timeCounter_.TimedOut() || canceled_; });
+  timeCounter_.Stop();
+  pendingRequest_ = 0;
+  if (errorPending_) RaiseError(errorCode_);
+  if (timeCounter_.TimedOut()) DoTimeOut();
+  if (canceled_) DoCancel();
+  WaitStep(false);
+  const std::uint32_t found = foundAddresses_.empty() ? platform::AddressNone : foundAddresses_.front();
+  address_ = binding_.inet_addr(DottedAddress(found));
+  if (address_ == platform::AddressNone) RaiseError(msgErrorResolvingHost);
+}
+
+void TskSocket::LookupPort() {
+  const std::uint16_t port = ExplicitPort(Server);
+  if (port != 0) {
+    port_ = port;
+    return;
+  }
+  if (canceled_) DoCancel();
+  pendingRequest_ = binding_.WSAAsyncGetServByName(window_, platform::ServiceLookupMessage, ServiceName, "tcp");
+  if (pendingRequest_ != 0) {
+    timeCounter_.Start();
+    WaitUntil([this] { return serviceFound_ || canceled_ || timeCounter_.TimedOut(); });
+    timeCounter_.Stop();
+    pendingRequest_ = 0;
+    if (!errorPending_ && !timeCounter_.TimedOut()) {
+      if (canceled_) DoCancel();
+      port_ = binding_.htons(foundPort_);
+      return;
+    }
+  }
+  // A failed or timed-out lookup falls back; a time-out stays set and ends the
+  // connect that follows.
+  port_ = DefaultPort;
+}
+
+void TskSocket::Connect() {
+  if (canceled_) DoCancel();
+  if (binding_.WSAAsyncSelect(socket_, window_, platform::SocketEventMessage, SocketEvents) != 0) {
+    RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
+  }
+  timeCounter_.Start();
+  platform::SocketAddressIn address;
+  address.port = binding_.htons(port_);
+  address.address = address_;
+  if (binding_.connect(socket_, address) != 0) {
+    const int code = binding_.WSAGetLastError();
+    if (code != platform::ErrorWouldBlock) RaiseError(static_cast<std::uint16_t>(code));
+  }
+  // A refused connection reports an error here, which does not end the wait.
+  WaitUntil([this] { return connectDone_ || canceled_ || timeCounter_.TimedOut(); });
+  timeCounter_.Stop();
+  RaiseWaitOutcome(false);
+}
+
+void TskSocket::SendBytes(const char* data, std::size_t size, bool restartOnProgress) {
+  std::size_t sent = 0;
+  while (sent < size && !timeCounter_.TimedOut() && !canceled_) {
+    const int count = binding_.send(socket_, data + sent, static_cast<int>(std::min<std::size_t>(size - sent, 1 << 30)), 0);
+    if (count >= 0) {
+      sent += static_cast<std::size_t>(count);
+      if (restartOnProgress && count > 0) timeCounter_.Start();
+      continue;
+    }
+    const int code = binding_.WSAGetLastError();
+    if (code == platform::ErrorWouldBlock) {
+      writable_ = false;
+      WaitUntil([this] { return writable_ || canceled_ || timeCounter_.TimedOut(); });
+    } else if (!canceled_) {
+      RaiseError(static_cast<std::uint16_t>(code));
+    }
+  }
+}
+
+void TskSocket::SendLine(const std::string& line, const std::optional<std::string>& logText) {
+  if (!Connected()) RaiseError(msgNotConnected);
+  // A line break inside would put a second command on the wire.
+  if (line.find_first_of("\r\n") != std::string::npos) RaiseError(msgLineBreakInCommand);
+  const std::string data = line + "\r\n";
+  timeCounter_.Start();
+  SendBytes(data.data(), data.size(), false);
+  timeCounter_.Stop();
+  if (timeCounter_.TimedOut()) DoTimeOut();
+  if (canceled_) DoCancel();
+  Log(logText.value_or(line));
+}
+
+bool TskSocket::ReceiveMore(std::size_t maximum) {
+  if (inputStart_ == input_.size()) {
+    input_.clear();
+    inputStart_ = 0;
+  }
+  const std::size_t old = input_.size();
+  input_.resize(old + maximum);
+  const int count = binding_.recv(socket_, input_.data() + old, static_cast<int>(maximum), 0);
+  input_.resize(old + static_cast<std::size_t>(std::max(count, 0)));
+  if (count > 0) {
+    lastReceiveEmpty_ = false;
+    return true;
+  }
+  if (count == 0) {
+    lastReceiveEmpty_ = true;
+    return false;
+  }
+  lastReceiveEmpty_ = false;
+  const int code = binding_.WSAGetLastError();
+  if (code == platform::ErrorWouldBlock) {
+    readable_ = false;
+  } else if (!canceled_) {
+    RaiseError(static_cast<std::uint16_t>(code));
+  }
+  return false;
+}
+
+void TskSocket::FirstReadWait() {
+  if (inputStart_ < input_.size()) readable_ = true;
+  timeCounter_.Start();
+  WaitUntil([this] { return readable_ || canceled_ || timeCounter_.TimedOut() || errorPending_; });
+  timeCounter_.Stop();
+  RaiseWaitOutcome(true);
+}
+
+std::int32_t TskSocket::ReadReply(std::string& line) {
+  if (!Connected()) RaiseError(msgNotConnected);
+  FirstReadWait();
+  timeCounter_.Start();
+  readable_ = false;
+  WaitStep(false);
+  line.clear();
+  lastReceiveEmpty_ = false;
+  std::int32_t code = -1;
+  try {
+    std::size_t scanned = 0;
+    std::size_t lineFeed = std::string::npos;
+    for (;;) {
+      const std::size_t available = input_.size() - inputStart_;
+      const std::size_t limit = std::min(available, ReplyAreaSize);
+      const void* hit = std::memchr(input_.data() + inputStart_ + scanned, '\n', limit - scanned);
+      if (hit != nullptr) {
+        lineFeed = static_cast<std::size_t>(static_cast<const char*>(hit) - input_.data());
+        break;
+      }
+      scanned = limit;
+      if (available >= ReplyAreaSize) RaiseError(msgReplyLineTooLong);
+      if (canceled_ || timeCounter_.TimedOut() || (connectionClosed_ && lastReceiveEmpty_)) break;
+      if (!ReceiveMore(ReplyAreaSize)) WaitStep();
+    }
+    timeCounter_.Stop();
+    if (lineFeed != std::string::npos) {
+      std::string_view text(input_.data() + inputStart_, lineFeed - inputStart_ + 1);
+      inputStart_ = lineFeed + 1;
+      if (text.find('\0') != std::string_view::npos) RaiseError(msgZeroByteInReply);
+      const auto kept = text.find_last_not_of("\r\n");
+      line.assign(text.substr(0, kept == std::string_view::npos ? 0 : kept + 1));
+      code = ReplyCode(line);
+    }
+    if (timeCounter_.TimedOut()) DoTimeOut();
+    if (canceled_) DoCancel();
+  } catch (...) {
+    Log(line);
+    throw;
+  }
+  Log(line);
+  return code;
+}
+
+void TskSocket::FireProgress(std::int64_t transferred, std::int64_t expected) {
+  if (!OnProgress) return;
+  const std::int32_t perc = expected < 1 ? -1 : Percent(transferred, expected);
+  OnProgress(*this, perc, static_cast<std::int32_t>(transferred));
+}
+
+namespace {
+
+// Where the block that starts at blockStart ends (just past its final "." CR LF),
+// given that the bytes before from were looked at already; npos while it has not ended.
+std::size_t BlockEnd(std::string_view data, std::size_t blockStart, std::size_t from) {
+  if (data.substr(blockStart, 3) == ".\r\n") return blockStart + 3;
+  // A terminator completed by the new bytes starts at most four bytes before them.
+  std::size_t at = std::max(from, blockStart + 4) - 4;
+  for (;;) {
+    at = data.find("\r\n.\r\n", at);
+    if (at == std::string_view::npos) return at;
+    if (at >= blockStart) return at + 5;
+    ++at;
+  }
+}
+
+// Removes the added dot at the start of every line of the block but its last.
+std::size_t Unstuff(char* block, std::size_t size) {
+  std::size_t read = 0;
+  std::size_t write = 0;
+  while (read < size) {
+    if (block[read] == '.' && read + 3 != size) ++read;
+    const void* lf = std::memchr(block + read, '\n', size - read);
+    const std::size_t next = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : size;
+    if (write != read) std::memmove(block + write, block + read, next - read);
+    write += next - read;
+    read = next;
+  }
+  return write;
+}
+
+}  // namespace
+
+void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
+  if (!Connected()) RaiseError(msgNotConnected);
+  std::int64_t expectedBytes = expected;
+  if (SizeInLines && expected != -1) expectedBytes = std::int64_t{expected} * 76;
+  FirstReadWait();
+  readable_ = false;
+  stream.Seek(0, SeekOrigin::End);
+  const auto blockStart = static_cast<std::size_t>(stream.Size());
+  std::size_t blockEnd = std::string_view::npos;
+  timeCounter_.Start();
+  while (blockEnd == std::string_view::npos) {
+    const bool buffered = inputStart_ < input_.size();
+    if (!buffered && !canceled_) ReceiveMore(DataAreaSize);
+    const std::size_t size = static_cast<std::size_t>(stream.Size());
+    FireProgress(static_cast<std::int64_t>(size - blockStart), expectedBytes);
+    if (inputStart_ < input_.size()) {
+      stream.WriteBuffer(input_.data() + inputStart_, input_.size() - inputStart_);
+      input_.clear();
+      inputStart_ = 0;
+      blockEnd = BlockEnd(stream.View(), blockStart, size);
+      if (blockEnd != std::string_view::npos && blockEnd < static_cast<std::size_t>(stream.Size())) {
+        // Bytes after the block belong to whatever the server says next.
+        input_.assign(stream.View().substr(blockEnd));
+        stream.SetSize(static_cast<std::int64_t>(blockEnd));
+      }
+      timeCounter_.Start();
+      continue;
+    }
+    if (canceled_ || timeCounter_.TimedOut()) break;
+    WaitStep();
+  }
+  timeCounter_.Stop();
+  if (timeCounter_.TimedOut()) DoTimeOut();
+  if (canceled_) DoCancel();
+  const std::size_t kept = Unstuff(stream.Memory() + blockStart, blockEnd - blockStart);
+  stream.SetSize(static_cast<std::int64_t>(blockStart + kept));
+  stream.Seek(0, SeekOrigin::End);
+}
+
+void TskSocket::SendStream(TStream& stream) {
+  stream.SetPosition(0);
+  if (!LogFileName.empty() && SuppressBody) LogLines.push_back("Message body suppressed.");
+  const std::int64_t size = stream.Size();
+  bool lineStart = true;
+  char chunk[SendChunkSize];
+  std::string stuffed;
+  std::size_t count = 0;
+  do {
+    count = stream.Read(chunk, SendChunkSize);
+    if (!LogFileName.empty() && !SuppressBody) LogLines.emplace_back(chunk, count);
+    stuffed.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (lineStart && chunk[i] == '.') stuffed.push_back('.');
+      stuffed.push_back(chunk[i]);
+      lineStart = chunk[i] == '\n';
+    }
+    timeCounter_.Start();
+    SendBytes(stuffed.data(), stuffed.size(), true);
+    timeCounter_.Stop();
+    const std::int64_t position = stream.Position();
+    if (OnProgress) OnProgress(*this, size > 0 ? Percent(position, size) : 100, static_cast<std::int32_t>(position));
+  } while (count == SendChunkSize && !timeCounter_.TimedOut() && !canceled_);
+  if (timeCounter_.TimedOut()) DoTimeOut();
+  if (canceled_) DoCancel();
+  if (OnProgress) OnProgress(*this, 0, 0);
+}
+
+}  // namespace nx

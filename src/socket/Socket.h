@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/Stream.h"
+#include "platform/NotificationWindow.h"
+#include "socket/SocketEvents.h"
+#include "socket/TimeCounter.h"
+#include "socket/Winsock.h"
+
+namespace nx {
+
+// The client end of one TCP connection to a text-line server: resolves and
+// connects, sends command lines, reads reply lines and dot-terminated blocks,
+// enforces the time-out on every wait and keeps the protocol log. Every wait
+// polls the socket's notifications until its end conditions hold; received
+// bytes are buffered, and bytes past a reply line stay for the next read.
+class TskSocket {
+ public:
+  explicit TskSocket(TskWinsock& binding = Winsock());
+  virtual ~TskSocket();
+  TskSocket(const TskSocket&) = delete;
+  TskSocket& operator=(const TskSocket&) = delete;
+
+  virtual void ResetState();
+  virtual std::int32_t ReplyCode(const std::string& line) const;
+  virtual void Open();
+  virtual void Close();
+  virtual void Cancel();
+
+  void Connect();
+  // Sends line + CR LF; the log gets logText when given, else the line.
+  void SendLine(const std::string& line, const std::optional<std::string>& logText = std::nullopt);
+  std::int32_t ReadReply(std::string& line);
+  // Appends the incoming dot-terminated block, its final "." line included and
+  // stuffed dots removed. expected: size hint for progress, -1 for none.
+  void ReadData(TMemoryStream& stream, std::int32_t expected);
+  // Sends the whole stream from its start with dot-stuffing; the caller sends
+  // the final "." line.
+  void SendStream(TStream& stream);
+  void RaiseError(std::uint16_t number);
+  bool Connected() const { return socket_ != platform::InvalidSocket; }
+
+  bool WinsockLoaded() const { return binding_.IsLoaded(); }
+  void SetWinsockLoaded(bool value);
+
+  std::string Server;
+  std::string LogFileName;
+  std::uint16_t DefaultPort = 0;
+  bool SizeInLines = false;
+  std::string ServiceName;
+  bool CloseOnTimeOutError = true;
+  bool SuppressBody = true;
+  TNotifyEvent OnOpen;
+  TNotifyEvent OnClosing;
+  TNotifyEvent OnClosed;
+  TNotifyEvent OnCancel;
+  TnxProgressEvent OnProgress;
+  TnxErrorEvent OnError;
+  std::vector<std::string> LogLines;
+  std::string LastReply;
+
+  TTimeCounter& TimeCounter() { return timeCounter_; }
+  std::uint32_t Address() const { return address_; }
+  std::uint16_t Port() const { return port_; }
+  std::uint16_t ErrorCode() const { return errorCode_; }
+  bool Canceled() const { return canceled_; }
+  bool ConnectionClosed() const { return connectionClosed_; }
+
+ protected:
+  void CheckServer();
+  [[noreturn]] void DoTimeOut();
+  [[noreturn]] void DoCancel();
+  void LookupHost();
+  void LookupPort();
+
+ private:
+  template <class Done>
+  void WaitUntil(Done done);
+  void WaitStep(bool block = true);
+  void HandleNotification(const platform::Notification& notification);
+  // After a wait: Canceled, then TimedOut, then (when asked) a pending error.
+  void RaiseWaitOutcome(bool withPendingError);
+  void FirstReadWait();
+  void SendBytes(const char* data, std::size_t size, bool restartOnProgress);
+  // Receives what is there into the buffer; false when nothing came. Sets lastReceiveEmpty_.
+  bool ReceiveMore(std::size_t maximum);
+  void FireProgress(std::int64_t transferred, std::int64_t expected);
+  void WriteLog();
+  void Log(const std::string& entry);
+
+  TskWinsock& binding_;
+  platform::NotificationWindow window_;
+  TTimeCounter timeCounter_;
+  platform::SocketHandle socket_ = platform::InvalidSocket;
+  platform::AsyncHandle pendingRequest_ = 0;
+  std::uint32_t address_ = 0;
+  std::uint16_t port_ = 0;
+  int startupCount_ = 0;
+  std::vector<std::uint32_t> foundAddresses_;
+  std::uint16_t foundPort_ = 0;
+  bool canceled_ = false;
+  bool hostFound_ = false;
+  bool serviceFound_ = false;
+  bool connectDone_ = false;
+  bool readable_ = false;
+  bool writable_ = false;
+  bool connectionClosed_ = false;
+  bool errorPending_ = false;
+  std::uint16_t errorCode_ = 0;
+  bool lastReceiveEmpty_ = false;
+  // Received and not yet consumed: input_[inputStart_, end).
+  std::string input_;
+  std::size_t inputStart_ = 0;
+};
+
+}  // namespace nx

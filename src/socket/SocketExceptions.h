@@ -1,0 +1,37 @@
+#pragma once
+
+#include "codec/Exception.h"
+
+namespace nx {
+
+// A socket error or a numbered message raised through the socket's RaiseError.
+class ESocketError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A wait ended by the time-out; the text is always "Operation timed out".
+class ETimedOutError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A wait ended by Cancel; the text is "Operation has been canceled".
+class ECanceledError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A refusal by the server; the text is the server's complete reply line.
+class EServerError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The socket library is missing, not loaded, or lacks a function.
+class EWinsockDLLError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace nx

@@ -1,0 +1,356 @@
+#include "codec/QuotedPrintable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "codec/Exception.h"
+#include "TestSupport.h"
+
+namespace nx {
+namespace {
+
+using Lines = std::vector<std::string>;
+using test::ExpectRaises;
+using test::Hex;
+using test::RandomString;
+
+// ---- Plain versions of the algorithms, with 1-based positions as in their description ----
+
+bool IsCrOrLf(char ch) { return ch == '\r' || ch == '\n'; }
+
+std::string PlainEscape(std::string_view segment) {
+  std::string out;
+  for (unsigned char b : segment) {
+    if (b < 32 || b == '.' || b == '=' || b >= 128) {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "=%02X", b);
+      out += escape;
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+void PlainSplit(const std::string& paragraph, Lines& lines) {
+  if (paragraph.empty()) {
+    lines.push_back("");
+    return;
+  }
+  auto at = [&](std::size_t position) { return paragraph[position - 1]; };
+  const std::size_t end = paragraph.size() + 1;  // just after the last byte
+  std::size_t start = 1;
+  for (;;) {
+    const std::size_t limit = start + 65;
+    if (limit > end) {
+      lines.push_back(PlainEscape(paragraph.substr(start - 1)));
+      return;
+    }
+    std::size_t next = start + 65;
+    for (std::size_t q = limit; q >= start + 1; --q) {
+      if (q < end && at(q) == ' ') {
+        next = q;
+        break;
+      }
+    }
+    lines.push_back(PlainEscape(paragraph.substr(start - 1, next - start)) + "=");
+    start = next;
+  }
+}
+
+// Returns false when a paragraph was too large; the lines made before it stay.
+bool PlainEncode(const std::string& stream, Lines& lines) {
+  std::size_t position = 0;
+  while (position < stream.size()) {
+    std::string paragraph;
+    for (;;) {
+      const char b = stream[position++];
+      const bool last = position == stream.size();
+      if (!last && IsCrOrLf(b)) {
+        if (!IsCrOrLf(stream[position++])) --position;
+        break;
+      }
+      if (paragraph.size() == 24575) return false;
+      paragraph += b;
+      if (last) break;
+    }
+    PlainSplit(paragraph, lines);
+  }
+  return true;
+}
+
+std::string PlainDecodeLine(const std::string& s) {
+  auto isHex = [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; };
+  std::string out;
+  std::size_t i = 1;
+  const std::size_t length = s.size();
+  while (i <= length) {
+    if (i <= length - 1 && s[i - 1] == '=') {
+      const std::string digits = s.substr(i, 2);
+      if (std::all_of(digits.begin(), digits.end(), isHex)) {
+        out += static_cast<char>(std::stoi(digits, nullptr, 16));
+        i += 1 + digits.size();
+        continue;
+      }
+    }
+    out += s[i - 1];
+    ++i;
+  }
+  return out;
+}
+
+// Returns false when a paragraph was too large; the paragraphs written before it stay in out.
+bool PlainDecode(const Lines& lines, std::string& out) {
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    std::string paragraph;
+    while (i < lines.size()) {
+      const std::string line = lines[i++].substr(0, 255);
+      if (!line.empty() && line.back() == '=') {
+        paragraph += PlainDecodeLine(line.substr(0, line.size() - 1));
+        if (paragraph.size() > 24574) return false;
+        continue;
+      }
+      std::string decoded = PlainDecodeLine(line);
+      if (decoded.empty() || decoded.back() != 26) decoded += "\r\n";
+      paragraph += decoded;
+      if (paragraph.size() > 24574) return false;
+      break;
+    }
+    out += paragraph;
+  }
+  return true;
+}
+
+// ---- Helpers running the codec ----
+
+Lines Encode(std::string bytes, Lines lines = {}) {
+  TMemoryStream stream;
+  stream.Assign(std::move(bytes));
+  TQuotedPrintable(stream, lines).Encode();
+  return lines;
+}
+
+std::string Decode(Lines lines) {
+  TMemoryStream stream;
+  TQuotedPrintable(stream, lines).Decode();
+  return stream.Release();
+}
+
+// ---- Fixed cases ----
+
+struct EncodeCase {
+  const char* name;
+  std::string bytes;
+  Lines lines;
+};
+
+class QuotedPrintableEncode : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(QuotedPrintableEncode, CutsAtLineBreaksAndEscapes) { EXPECT_EQ(Encode(GetParam().bytes), GetParam().lines); }
+
+const std::string kSeventy = std::string(39, 'a') + " " + std::string(30, 'b');
+const std::string kSixtyFive = std::string(65, 'c');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuotedPrintableEncode,
+    testing::Values(
+        EncodeCase{"FullStopAndEquals", "a.b=c\r\n", {"a=2Eb=3Dc"}}, EncodeCase{"Tab", "x\ty\r\n", {"x=09y"}},
+        EncodeCase{"HighByte", "caf\xE9\r\n", {"caf=E9"}},
+        EncodeCase{"ZeroByteIsData", std::string("a\0b\r\n", 5), {"a=00b"}},
+        EncodeCase{"SpaceStaysAtLineEnd", "a \r\n", {"a "}},
+        EncodeCase{"LastByteLfIsData", "a\n", {"a=0A"}}, EncodeCase{"LastByteCrIsData", "a\r", {"a=0D"}},
+        EncodeCase{"LoneTab", "\t", {"=09"}}, EncodeCase{"CrLf", "a\r\nb", {"a", "b"}},
+        EncodeCase{"LfLf", "a\n\nb", {"a", "b"}}, EncodeCase{"LfCr", "a\n\rb", {"a", "b"}},
+        EncodeCase{"CrCr", "a\r\rb", {"a", "b"}}, EncodeCase{"TwoBreaks", "a\r\n\r\nb", {"a", "", "b"}},
+        EncodeCase{"ThirdBreakByteStartsAnEmptyParagraph", "a\r\n\rb", {"a", "", "b"}},
+        EncodeCase{"OnlyCrLf", "\r\n", {""}}, EncodeCase{"EmptyStream", "", {}},
+        EncodeCase{"SpaceAtPosition40", kSeventy + "\r\n", {std::string(39, 'a') + "=", " " + std::string(30, 'b')}},
+        EncodeCase{"SixtyFiveWithoutSpace", kSixtyFive + "\r\n", {kSixtyFive + "=", ""}},
+        EncodeCase{"SixtyFourFitsOnOneLine", std::string(64, 'd'), {std::string(64, 'd')}},
+        EncodeCase{"SpaceAs66thByteEndsAFullSegment",
+                   std::string(65, 'e') + " f",
+                   {std::string(65, 'e') + "=", " f"}},
+        EncodeCase{"SpaceAtTheStartIsNotACut",
+                   " " + std::string(69, 'g'),
+                   {" " + std::string(64, 'g') + "=", std::string(5, 'g')}},
+        EncodeCase{"CutBeforeEscaping",
+                   std::string(66, '.'),
+                   {PlainEscape(std::string(65, '.')) + "=", "=2E"}},
+        EncodeCase{"LastOfSeveralSpacesBeforeTheLimit",
+                   "aa bb cc " + std::string(70, 'h'),
+                   {"aa bb cc=", " " + std::string(64, 'h') + "=", std::string(6, 'h')}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(QuotedPrintableEncode, EscapedFullSegmentReaches196Characters) {
+  const Lines lines = Encode(std::string(65, '.') + "x");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 3u * 65 + 1);
+  EXPECT_EQ(lines[1], "x");
+}
+
+TEST(QuotedPrintableEncode, AppendsToTheListAndReadsTheStreamFromItsStart) {
+  TMemoryStream stream;
+  stream.WriteString("one\r\ntwo");  // the position is now at the end
+  Lines lines = {"kept"};
+  TQuotedPrintable(stream, lines).Encode();
+  EXPECT_EQ(lines, (Lines{"kept", "one", "two"}));
+  EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST(QuotedPrintableEncode, ParagraphAboveTheLimitRaisesAndKeepsEarlierLines) {
+  const std::string largest(TQuotedPrintable::MaxEncodeParagraph, 'x');
+  EXPECT_EQ(Encode(largest + "\r\n").size(), 24575u / 65 + 1);
+  Lines lines;
+  TMemoryStream stream;
+  stream.Assign("first\r\n" + largest + "y\r\nlast");
+  ExpectRaises<Exception>([&] { TQuotedPrintable(stream, lines).Encode(); }, "Paragraph is too large");
+  EXPECT_EQ(lines, Lines{"first"});
+}
+
+struct DecodeCase {
+  const char* name;
+  Lines lines;
+  std::string bytes;
+};
+
+class QuotedPrintableDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(QuotedPrintableDecode, JoinsSoftBreaksAndUnescapes) { EXPECT_EQ(Decode(GetParam().lines), GetParam().bytes); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuotedPrintableDecode,
+    testing::Values(
+        DecodeCase{"SoftBreakJoins", {"ab=", "cd"}, "abcd\r\n"},
+        DecodeCase{"EscapedEqualsAtTheEndIsNoSoftBreak", {"x=3D"}, "x=\r\n"},
+        DecodeCase{"NoHexDigitsStay", {"a=zz"}, "a=zz\r\n"}, DecodeCase{"OneHexDigitIsNotEnough", {"=4g"}, "=4g\r\n"},
+        DecodeCase{"LowerCaseHex", {"caf=e9"}, "caf\xE9\r\n"}, DecodeCase{"TwoEscapes", {"=41=42"}, "AB\r\n"},
+        // At the second-to-last position only one character follows; one hexadecimal digit is a number.
+        DecodeCase{"SingleDigitAtTheEnd", {"a=4"}, "a\x04\r\n"},
+        DecodeCase{"CtrlZGetsNoLineEnd", {"abc=1A", "d"}, "abc\x1A" "d\r\n"},
+        DecodeCase{"RawCtrlZGetsNoLineEnd", {"abc\x1A"}, "abc\x1A"},
+        DecodeCase{"EmptyLines", {"", ""}, "\r\n\r\n"}, DecodeCase{"EmptyList", {}, ""},
+        DecodeCase{"SoftBreakOnTheLastLine", {"ab="}, "ab"}, DecodeCase{"LoneSoftBreak", {"="}, ""},
+        DecodeCase{"DecodedBytesAreNotRescanned", {"=3D41"}, "=41\r\n"},
+        DecodeCase{"OnlyThe255FirstCharactersCount", {std::string(300, 'a')}, std::string(255, 'a') + "\r\n"},
+        DecodeCase{"SoftBreakAtPosition255", {std::string(254, 'a') + "=zzz", "b"}, std::string(254, 'a') + "b\r\n"},
+        DecodeCase{"ZeroByte", {"a=00b"}, std::string("a\0b\r\n", 5)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(QuotedPrintableDecode, WritesAtTheStreamsPosition) {
+  TMemoryStream stream;
+  stream.WriteString("head:");
+  Lines lines = {"x=3Dy"};
+  TQuotedPrintable(stream, lines).Decode();
+  EXPECT_EQ(stream.View(), "head:x=y\r\n");
+}
+
+TEST(QuotedPrintableDecode, ParagraphAboveTheLimitRaisesAndKeepsEarlierParagraphs) {
+  // 24,572 bytes joined by soft breaks plus CR LF fill the limit exactly.
+  Lines largest;
+  for (int i = 0; i < 6143; ++i) largest.push_back("abcd=");
+  largest.push_back("");
+  EXPECT_EQ(Decode(largest).size(), TQuotedPrintable::MaxDecodeParagraph);
+
+  Lines lines = {"first"};
+  lines.insert(lines.end(), largest.begin(), largest.end() - 1);
+  lines.push_back("z");
+  TMemoryStream stream;
+  ExpectRaises<Exception>([&] { TQuotedPrintable(stream, lines).Decode(); }, "Paragraph is too large");
+  EXPECT_EQ(stream.View(), "first\r\n");
+}
+
+TEST(QuotedPrintableRoundTrip, TextWithCrLfLinesComesBack) {
+  const std::string text =
+      "Dear reader,\r\nthe price is 10.50 = ten and a half, caf\xE9 included.\r\n\r\n" + std::string(150, 'w') +
+      "\r\n" + "A long line with spaces that goes on and on and on and on and on and on and on and on.\r\n";
+  EXPECT_EQ(Decode(Encode(text)), text);
+}
+
+// ---- Differential checks of the fast paths against the plain versions ----
+
+// A memory stream is read in place, any other stream through a window of read blocks: both are checked.
+void ExpectEncodeMatchesPlain(const std::string& bytes, bool alsoFromFile = false) {
+  Lines expected;
+  const bool fits = PlainEncode(bytes, expected);
+  auto check = [&](TStream& stream) {
+    Lines actual;
+    if (fits) {
+      TQuotedPrintable(stream, actual).Encode();
+      EXPECT_EQ(stream.Position(), stream.Size());
+    } else {
+      EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(), Exception);
+    }
+    EXPECT_EQ(actual, expected) << testing::PrintToString(bytes.substr(0, 200));
+  };
+  TMemoryStream memory;
+  memory.Assign(bytes);
+  check(memory);
+  if (alsoFromFile) {
+    const auto path = (std::filesystem::temp_directory_path() / "nx_qp_encode_test.txt").string();
+    {
+      TFileStream file(path, FileMode::Create);
+      file.WriteString(bytes);
+    }
+    {
+      TFileStream file(path, FileMode::OpenRead);
+      check(file);
+    }
+    std::filesystem::remove(path);
+  }
+}
+
+TEST(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
+  std::mt19937 random(2026);
+  const std::string pool = "aaaabbbbccccdddd        ..==\r\n\r\n\t\xE9\xFF" + std::string(1, '\0');
+  const std::string wordy = "abcdefghij  \r\n";
+  for (int i = 0; i < 4000; ++i) ExpectEncodeMatchesPlain(RandomString(random, 400, i % 2 ? pool : wordy));
+  for (int i = 0; i < 200; ++i) ExpectEncodeMatchesPlain(RandomString(random, 300, "xyz.\n"));
+  for (int i = 0; i < 200; ++i) ExpectEncodeMatchesPlain(RandomString(random, 300, "xyz.\r"));
+}
+
+TEST(QuotedPrintableDifferential, EncoderMatchesAcrossReadBlocksAndTheLimit) {
+  // Long texts with only one kind of line break, from a file.
+  std::mt19937 random(8);
+  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abc .\r"), true);
+  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abcdefghijklmnopqrstuvwxyz .\n"), true);
+  // Line breaks of every kind at and around the 64 KiB read blocks.
+  for (const std::size_t at : {65534u, 65535u, 65536u, 65537u, 131071u}) {
+    for (const std::string brk : {"\r\n", "\n\r", "\r\r", "\n", "\r\nx"}) {
+      std::string bytes(at, 'q');
+      for (std::size_t p = 50; p < at; p += 51) bytes[p] = '\n';
+      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk, true);
+      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk + "tail", true);
+    }
+  }
+  // Paragraphs around the size limit.
+  for (const std::size_t size : {24574u, 24575u, 24576u}) {
+    ExpectEncodeMatchesPlain("x\r\n" + std::string(size, 'p') + "\r\ny", true);
+    ExpectEncodeMatchesPlain(std::string(size - 1, 'p') + "\n", true);
+    ExpectEncodeMatchesPlain(std::string(size, 'p'), true);
+  }
+}
+
+TEST(QuotedPrintableDifferential, DecoderMatchesThePlainAlgorithm) {
+  std::mt19937 random(31);
+  const std::string pool = "ab =0123456789ABCDEFabcdefgz\x1A_.==";
+  for (int i = 0; i < 5000; ++i) {
+    Lines lines(random() % 8);
+    for (std::string& line : lines) {
+      line = RandomString(random, random() % 10 == 0 ? 300 : 80, pool);
+      if (random() % 3 == 0) line += '=';
+    }
+    std::string expected;
+    const bool fits = PlainDecode(lines, expected);
+    ASSERT_TRUE(fits);
+    ASSERT_EQ(Decode(lines), expected) << testing::PrintToString(lines);
+  }
+}
+
+}  // namespace
+}  // namespace nx

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace nx::test {
+
+// Runs action and checks that it raises exactly an E (or a subclass) carrying message.
+template <class E, class Action>
+void ExpectRaises(Action&& action, const std::string& message) {
+  try {
+    action();
+    ADD_FAILURE() << "expected the failure \"" << message << "\"";
+  } catch (const E& e) {
+    EXPECT_EQ(std::string(e.what()), message);
+  }
+}
+
+// Bytes given as hexadecimal pairs, e.g. "41 00".
+inline std::string Hex(std::string_view pairs) {
+  std::string bytes;
+  for (std::size_t i = 0; i < pairs.size();) {
+    if (pairs[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bytes.push_back(static_cast<char>(std::stoi(std::string(pairs.substr(i, 2)), nullptr, 16)));
+    i += 2;
+  }
+  return bytes;
+}
+
+// A random string of length [0, maxLength] whose characters come from pool (any byte when empty).
+inline std::string RandomString(std::mt19937& random, std::size_t maxLength, std::string_view pool = {}) {
+  std::uniform_int_distribution<std::size_t> length(0, maxLength);
+  std::uniform_int_distribution<std::size_t> pick(0, pool.empty() ? 255 : pool.size() - 1);
+  std::string text(length(random), '\0');
+  for (char& ch : text) ch = pool.empty() ? static_cast<char>(pick(random)) : pool[pick(random)];
+  return text;
+}
+
+}  // namespace nx::test

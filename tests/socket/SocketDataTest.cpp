@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FakeServer.h"
+#include "socket/Socket.h"
+#include "socket/SocketExceptions.h"
+#include "socket/TempFileStream.h"
+
+namespace nx {
+namespace {
+
+using test::FakeServer;
+
+void Connect(TskSocket& socket, FakeServer& server) {
+  server.Start();
+  socket.Server = server.Address();
+  socket.Open();
+  socket.Connect();
+}
+
+struct BlockCase {
+  const char* name;
+  std::vector<std::string> pieces;  // sent with a pause between them
+  std::string stored;
+};
+
+class SocketReadData : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(SocketReadData, StoresTheBlockUnstuffedWithItsFinalLine) {
+  FakeServer server;
+  server.Accept();
+  for (const std::string& piece : GetParam().pieces) server.Send(piece).Stall(30);
+  TskSocket socket;
+  socket.TimeCounter().SetTimeOut(5);
+  Connect(socket, server);
+  TMemoryStream stream;
+  socket.ReadData(stream, -1);
+  EXPECT_EQ(stream.View(), GetParam().stored);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  EXPECT_TRUE(server.Finish().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SocketReadData,
+    testing::Values(
+        BlockCase{"EmptyList", {".\r\n"}, ".\r\n"},
+        BlockCase{"Lines", {"a\r\nb\r\n.\r\n"}, "a\r\nb\r\n.\r\n"},
+        BlockCase{"DotStuffed", {"..a\r\n...\r\n..\r\nb.\r\n.\r\n"}, ".a\r\n..\r\n.\r\nb.\r\n.\r\n"},
+        BlockCase{"FinalSplitAfterCrLf", {"x\r\n", ".\r\n"}, "x\r\n.\r\n"},
+        BlockCase{"FinalSplitInside", {"x\r\n.", "\r", "\n"}, "x\r\n.\r\n"},
+        BlockCase{"FinalSplitBeforeDot", {"x\r", "\n.\r\n"}, "x\r\n.\r\n"},
+        BlockCase{"EmptyListSplit", {".", "\r\n"}, ".\r\n"},
+        BlockCase{"DotLineIsNotTheEnd", {"a\r\n.b\r\n", "..\r\n.\r\n"}, "a\r\nb\r\n.\r\n.\r\n"},
+        BlockCase{"BinaryBytes", {std::string("\0\xff\r\n\r\n.\r\n", 9)}, std::string("\0\xff\r\n\r\n.\r\n", 9)}),
+    [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });
+
+TEST(SocketReadData, ALargeBlockArrivesWhole) {
+  std::string sent;
+  std::string stored;
+  for (int i = 0; i < 40000; ++i) {
+    const std::string line = (i % 7 == 0 ? "." : "") + std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), 'x');
+    sent += (line[0] == '.' ? "." : "") + line + "\r\n";
+    stored += line + "\r\n";
+  }
+  FakeServer server;
+  server.Accept().Send(sent + ".\r\n");
+  TskSocket socket;
+  Connect(socket, server);
+  TMemoryStream stream;
+  socket.ReadData(stream, -1);
+  EXPECT_EQ(stream.View().size(), stored.size() + 3);
+  EXPECT_TRUE(stream.View() == stored + ".\r\n");
+  EXPECT_TRUE(server.Finish().empty());
+}
+
+TEST(SocketReadData, ProgressCountsAgainstSeventySixBytesALine) {
+  const std::string body = std::string(3076, 'a') + "\r\n" + std::string(6000, 'b') + "\r\n.\r\n";
+  // Bytes stored before each receive -> percent of 100 lines of 76 bytes;
+  // 3078 bytes are 40.5 %, which rounds to the even 40.
+  const std::map<std::int32_t, std::int32_t> percentOf = {{0, 0}, {3078, 40}, {6078, 80}};
+  for (const std::int32_t expected : {100, -1}) {
+    FakeServer server;
+    server.Accept().Send(body.substr(0, 3078)).Stall(50).Send(body.substr(3078, 3000)).Stall(50).Send(body.substr(6078));
+    TskSocket socket;
+    socket.SizeInLines = true;
+    Connect(socket, server);
+    std::vector<std::pair<std::int32_t, std::int32_t>> events;
+    socket.OnProgress = [&](TskSocket&, std::int32_t perc, std::int32_t transferred) {
+      events.emplace_back(perc, transferred);
+    };
+    TMemoryStream stream;
+    socket.ReadData(stream, expected);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().second, 0);
+    for (const auto& [perc, transferred] : events) {
+      ASSERT_TRUE(percentOf.count(transferred)) << transferred;
+      EXPECT_EQ(perc, expected == -1 ? -1 : percentOf.at(transferred)) << transferred;
+    }
+    server.Finish();
+  }
+}
+
+TEST(SocketReadData, ProgressMayPassOneHundred) {
+  FakeServer server;
+  server.Accept().Send(std::string(200, 'x') + "\r\n").Stall(50).Send(".\r\n");
+  TskSocket socket;
+  socket.SizeInLines = true;
+  Connect(socket, server);
+  std::int32_t last = 0;
+  socket.OnProgress = [&](TskSocket&, std::int32_t perc, std::int32_t) { last = perc; };
+  TMemoryStream stream;
+  socket.ReadData(stream, 2);
+  EXPECT_EQ(last, 133);  // 202 of 152 bytes
+  server.Finish();
+}
+
+TEST(SocketReadData, APeerClosingMidBlockEndsWithTheTimeOut) {
+  FakeServer server;
+  server.Accept().Send("partial\r\nblo").CloseConnection();
+  TskSocket socket;
+  socket.TimeCounter().SetTimeOut(1);
+  Connect(socket, server);
+  TMemoryStream stream;
+  EXPECT_THROW(socket.ReadData(stream, -1), ETimedOutError);
+  EXPECT_FALSE(socket.Connected());
+  server.Finish();
+}
+
+std::string SentBy(const std::string& content, bool suppressBody, std::vector<std::string>* log,
+                   std::vector<std::pair<std::int32_t, std::int32_t>>* progress = nullptr) {
+  std::string stuffed;
+  bool lineStart = true;
+  for (const char c : content) {
+    if (lineStart && c == '.') stuffed += '.';
+    stuffed += c;
+    lineStart = c == '\n';
+  }
+  FakeServer server;
+  server.Accept().ExpectBytes(stuffed);
+  TskSocket socket;
+  socket.LogFileName = "unused";
+  socket.SuppressBody = suppressBody;
+  Connect(socket, server);
+  if (progress != nullptr) {
+    socket.OnProgress = [&](TskSocket&, std::int32_t perc, std::int32_t transferred) {
+      progress->emplace_back(perc, transferred);
+    };
+  }
+  TTempFileStream file;
+  file.WriteString(content);
+  socket.SendStream(file);
+  *log = socket.LogLines;
+  socket.LogFileName.clear();
+  const auto failures = server.Finish();
+  return failures.empty() ? stuffed : failures.front();
+}
+
+TEST(SocketSendStream, StuffsDotsAtLineStartsAcrossChunks) {
+  const std::string cases[] = {
+      ".a\r\nb\r\n.\r\n..\r\n",
+      std::string(2046, 'x') + "\n.y\r\n",  // a dot as the first byte of the second chunk
+      std::string(2047, 'x') + ".\r\n",     // a chunk ending mid-line: no stuffing
+      "",
+  };
+  for (const std::string& content : cases) {
+    std::vector<std::string> log;
+    std::string stuffed;
+    bool lineStart = true;
+    for (const char c : content) {
+      if (lineStart && c == '.') stuffed += '.';
+      stuffed += c;
+      lineStart = c == '\n';
+    }
+    EXPECT_EQ(SentBy(content, true, &log), stuffed);
+    EXPECT_EQ(log, std::vector<std::string>{"Message body suppressed."});
+  }
+}
+
+TEST(SocketSendStream, LogsTheBodyInChunksAndReportsProgress) {
+  const std::string content = std::string(2047 * 2, 'm');  // an exact multiple: one empty read ends it
+  std::vector<std::string> log;
+  std::vector<std::pair<std::int32_t, std::int32_t>> progress;
+  SentBy(content, false, &log, &progress);
+  EXPECT_EQ(log, (std::vector<std::string>{std::string(2047, 'm'), std::string(2047, 'm'), ""}));
+  const std::vector<std::pair<std::int32_t, std::int32_t>> want = {{50, 2047}, {100, 4094}, {100, 4094}, {0, 0}};
+  EXPECT_EQ(progress, want);
+}
+
+}  // namespace
+}  // namespace nx
