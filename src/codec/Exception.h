@@ -6,14 +6,24 @@
 namespace nx {
 
 // Root of every failure this system raises; the text is the message a script sees.
+// Message() keeps every byte of the text, zero bytes included; what() stops at the first.
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
+  explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+  std::string Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // Input/output failures of the codecs and streams ("Invalid Character", file errors).
 class EInOutError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A text that does not convert to the value asked for ("'$zz' is not a valid integer value").
+class EConvertError : public Exception {
  public:
   using Exception::Exception;
 };

@@ -1,0 +1,155 @@
+#include "codec/URLCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/ByteScan.h"
+#include "codec/Exception.h"
+#include "codec/TOutputBuffer.h"
+
+namespace nx {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Input bytes encoded between two checks of the output's room.
+constexpr std::size_t kEncodeChunk = 4096;
+
+constexpr bool IsCopied(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string_view("!$'()*-._@").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// What URLEncodeText writes for one byte, padded to 4 bytes so that the
+// encoder can always store a whole slot.
+struct EncodedByte {
+  std::array<char, 4> Text{};
+  std::uint8_t Length = 0;
+};
+
+constexpr std::array<EncodedByte, 256> BuildEncodeTable() {
+  std::array<EncodedByte, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    EncodedByte& slot = table[c];
+    if (IsCopied(c)) {
+      slot = {{static_cast<char>(c)}, 1};
+    } else if (c == ' ') {
+      slot = {{'+'}, 1};
+    } else {
+      slot = {{'%', kHexDigits[c >> 4], kHexDigits[c & 0xF]}, 3};
+    }
+  }
+  return table;
+}
+
+// Each byte outside an escape as it is decoded: "+" is a space, the rest itself.
+constexpr std::array<char, 256> BuildPlain() {
+  std::array<char, 256> plain{};
+  for (int c = 0; c < 256; ++c) plain[c] = static_cast<char>(c);
+  plain['+'] = ' ';
+  return plain;
+}
+
+// Value of a hexadecimal digit, or -1.
+constexpr std::array<std::int8_t, 256> BuildHexValues() {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::int8_t>(c - 'a' + 10);
+  return values;
+}
+
+constexpr std::array<EncodedByte, 256> kEncoded = BuildEncodeTable();
+constexpr std::array<char, 256> kPlain = BuildPlain();
+constexpr std::array<std::int8_t, 256> kHexValue = BuildHexValues();
+
+std::size_t Index(char c) { return static_cast<unsigned char>(c); }
+
+}  // namespace
+
+std::string URLEncodeText(std::string_view text) {
+  std::string result;
+  URLEncodeText(text, result);
+  return result;
+}
+
+std::string URLDecodeText(std::string_view text) {
+  std::string result;
+  URLDecodeText(text, result);
+  return result;
+}
+
+void URLEncodeText(std::string_view text, std::string& result) {
+  // Room for half more than the input, plus the slots of one chunk.
+  const std::size_t slots = std::min(text.size(), kEncodeChunk) * sizeof(EncodedByte::Text);
+  TOutputBuffer output(result, text.size() + text.size() / 2 + slots);
+  for (std::size_t start = 0; start < text.size(); start += kEncodeChunk) {
+    const std::string_view chunk = text.substr(start, kEncodeChunk);
+    char* out = output.Room(chunk.size() * sizeof(EncodedByte::Text));
+    for (char c : chunk) {
+      const EncodedByte& slot = kEncoded[Index(c)];
+      std::memcpy(out, slot.Text.data(), sizeof(slot.Text));
+      out += slot.Length;
+    }
+    output.Advance(out);
+  }
+  output.Finish();
+}
+
+void URLDecodeText(std::string_view text, std::string& result) {
+  // The decoded text is never longer than the input.
+  TOutputBuffer output(result, text.size());
+  char* out = output.Room(text.size());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Copy up to the next "%", turning "+" into a space, eight bytes at a time
+    // while they last (the output never runs ahead of the input).
+    bool atPercent = false;
+    if constexpr (bytescan::kAvailable) {
+      while (i + 8 <= size) {
+        const std::uint64_t v = bytescan::Load(text.data() + i);
+        const std::uint64_t plus = bytescan::Matches(v, '+');
+        bytescan::Store(out, v ^ ((plus >> 7) * ('+' ^ ' ')));
+        const std::uint64_t percent = bytescan::Matches(v, '%');
+        if (percent != 0) {
+          const unsigned k = bytescan::FirstMarked(percent);
+          out += k;
+          i += k;
+          atPercent = true;
+          break;
+        }
+        out += 8;
+        i += 8;
+      }
+    }
+    if (!atPercent) {
+      while (i < size && text[i] != '%') *out++ = kPlain[Index(text[i++])];
+      if (i == size) break;
+    }
+
+    if (i + 1 < size && text[i + 1] == '%') {
+      *out++ = '%';
+      i += 2;
+    } else if (i + 2 < size) {
+      const int high = kHexValue[Index(text[i + 1])];
+      const int low = kHexValue[Index(text[i + 2])];
+      if (high < 0 || low < 0) {
+        throw EConvertError("'$" + std::string(text.substr(i + 1, 2)) + "' is not a valid integer value");
+      }
+      *out++ = static_cast<char>(high << 4 | low);
+      i += 3;
+    } else {
+      // A "%" too close to the end to hold an escape: the rest stays as it is.
+      while (i < size) *out++ = text[i++];
+    }
+  }
+  output.Advance(out);
+  output.Finish();
+}
+
+}  // namespace nx

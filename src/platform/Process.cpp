@@ -1,0 +1,122 @@
+#include "platform/Process.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/LastError.h"
+
+extern char** environ;
+
+namespace nx::platform {
+
+namespace {
+
+// A descriptor that becomes readable when the process ends (through the system
+// call: this C library's declaration of pidfd_open lacks C linkage for C++).
+int OpenProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A child left running is reaped by a thread of its own when it ends, so that
+// it does not stay behind as a zombie.
+void ReapLater(pid_t pid) {
+  std::thread([pid] {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+std::int32_t Fail(int error) {
+  SetLastError(error);
+  return kWaitFailed;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    while (i < line.size() && !IsBlank(line[i])) {
+      const char c = line[i++];
+      if (c == '\'') {
+        const std::size_t close = line.find('\'', i);
+        if (close == std::string_view::npos) return std::nullopt;
+        word.append(line.substr(i, close - i));
+        i = close + 1;
+      } else if (c == '"') {
+        for (;;) {
+          if (i >= line.size()) return std::nullopt;
+          const char d = line[i++];
+          if (d == '"') break;
+          if (d == '\\' && i < line.size() && std::string_view("\\\"$`\n").find(line[i]) != std::string_view::npos) {
+            word += line[i++];
+          } else {
+            word += d;
+          }
+        }
+      } else if (c == '\\') {
+        if (i >= line.size()) return std::nullopt;
+        word += line[i++];
+      } else {
+        word += c;
+      }
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::string& directory,
+                          std::int32_t timeoutMs) {
+  if (arguments.empty() || arguments.front().empty()) return Fail(ENOENT);
+
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (const int error = posix_spawn_file_actions_init(&actions); error != 0) return Fail(error);
+  int error = 0;
+  if (!directory.empty()) error = posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  pid_t pid = 0;
+  if (error == 0) error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return Fail(error);
+
+  const int pidfd = OpenProcessDescriptor(pid);
+  if (pidfd < 0) {
+    const int openError = errno;
+    ReapLater(pid);
+    return Fail(openError);
+  }
+  pollfd ready{pidfd, POLLIN, 0};
+  int polled;
+  do {
+    polled = ::poll(&ready, 1, timeoutMs < 0 ? -1 : timeoutMs);
+  } while (polled < 0 && errno == EINTR);
+  const int pollError = errno;
+  ::close(pidfd);
+
+  if (polled < 0) {
+    ReapLater(pid);
+    return Fail(pollError);
+  }
+  if (polled == 0) {
+    ReapLater(pid);
+    return kWaitTimedOut;
+  }
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return kWaitEnded;
+}
+
+}  // namespace nx::platform
