@@ -6,6 +6,7 @@
 
 #include "codec/ByteOrder.h"
 #include "codec/Exception.h"
+#include "codec/nxutils.h"
 
 namespace nx {
 namespace {
@@ -65,8 +66,6 @@ bool IsInteger(std::string_view text) {
   return true;
 }
 
-bool IsBlank(char ch) { return static_cast<unsigned char>(ch) <= ' '; }
-
 void CheckLineBytes(std::size_t count) {
   if (count > UULineBytes) throw Exception("Too many bytes for a uuencoded line");
 }
@@ -88,10 +87,8 @@ bool IsUUBeginLine(std::string_view line) {
     if (ch != kBegin[i]) return false;
   }
   if (line.size() < 9) return false;
-  std::string_view rest = line.substr(5);
-  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
-  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
-  return IsInteger(rest.substr(0, 3));
+  const std::string rest = Trim(line.substr(5));
+  return IsInteger(std::string_view(rest).substr(0, 3));
 }
 
 std::string UUBeginFileName(std::string_view line) {
