@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(DecodeBase64Line, RaisesInvalidCharacterAndLeavesTheBufferAsItWas) {
-  const std::vector<std::string> lines = {"QU JD", "QUJD\r", "QUJD\n",  "\tQUJD", "QUJD!", "QUJDQUJD-",
+  const std::vector<std::string> lines = {"QU JD", "QUJD\r", "QUJD\n", "\tQUJD", "QUJD!", "QUJDQUJD-",
                                          std::string("QU\0D", 4), std::string("QUJ\xC3", 4)};
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
