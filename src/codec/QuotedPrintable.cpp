@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
+#include "codec/ByteScan.h"
 #include "codec/Exception.h"
 #include "platform/MessageDispatch.h"
 
@@ -187,15 +190,34 @@ void AppendSegments(std::string_view paragraph, std::vector<std::string>& lines)
   }
 }
 
-// Writes the decoded line at dst (never longer than the line); returns the end.
+// Bytes a decoded line may write past its end (the eight-byte copies of CopyUntilEquals).
+constexpr std::size_t kDecodeSlack = 8;
+
+// Copies bytes from p to dst up to the first "=" or end; returns the position reached in both.
+std::pair<const char*, char*> CopyUntilEquals(const char* p, const char* end, char* dst) {
+  if constexpr (bytescan::kAvailable) {
+    while (end - p >= 8) {
+      const std::uint64_t v = bytescan::Load(p);
+      bytescan::Store(dst, v);
+      if (const std::uint64_t marks = bytescan::Matches(v, '=')) {
+        const unsigned k = bytescan::FirstMarked(marks);
+        return {p + k, dst + k};
+      }
+      p += 8;
+      dst += 8;
+    }
+  }
+  while (p < end && *p != '=') *dst++ = *p++;
+  return {p, dst};
+}
+
+// Writes the decoded line at dst, which holds the line's length plus kDecodeSlack; returns the end.
 char* DecodeQPInto(std::string_view line, char* dst) {
   const char* p = line.data();
   const char* const end = p + line.size();
   while (p < end) {
-    const char* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<std::size_t>(end - p)));
-    if (!eq) eq = end;
-    std::memcpy(dst, p, static_cast<std::size_t>(eq - p));
-    dst += eq - p;
+    const char* eq;
+    std::tie(eq, dst) = CopyUntilEquals(p, end, dst);
     if (end - eq < 2) {  // no "=", or one in the last position: kept as it is
       if (eq < end) *dst++ = '=';
       break;
@@ -225,7 +247,7 @@ char* DecodeQPInto(std::string_view line, char* dst) {
 // Collects decoded paragraphs and writes them to the stream in large pieces.
 class ParagraphWriter {
  public:
-  explicit ParagraphWriter(TStream& stream) : stream_(stream), buffer_(kFlushAt + kParagraphRoom) {}
+  explicit ParagraphWriter(TStream& stream) : stream_(stream), buffer_(kFlushAt + kParagraphRoom + kDecodeSlack) {}
 
   // Room for one more paragraph, however large it may grow before it is found too large.
   char* Begin() { return buffer_.data() + used_; }
@@ -270,7 +292,7 @@ void TQuotedPrintable::Encode() {
 
 void DecodeQPLine(std::string_view line, std::string& out) {
   const std::size_t old = out.size();
-  out.resize(old + line.size());
+  out.resize(old + line.size() + kDecodeSlack);
   char* end = DecodeQPInto(line, out.data() + old);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 
 #include "codec/Exception.h"
+#include "../support/TempDir.h"
 #include "TestSupport.h"
 
 namespace nx {
@@ -150,7 +150,7 @@ struct EncodeCase {
   Lines lines;
 };
 
-class QuotedPrintableEncode : public testing::TestWithParam<EncodeCase> {};
+class QuotedPrintableEncode : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(QuotedPrintableEncode, CutsAtLineBreaksAndEscapes) { EXPECT_EQ(Encode(GetParam().bytes), GetParam().lines); }
 
@@ -159,7 +159,7 @@ const std::string kSixtyFive = std::string(65, 'c');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuotedPrintableEncode,
-    testing::Values(
+    ::testing::Values(
         EncodeCase{"FullStopAndEquals", "a.b=c\r\n", {"a=2Eb=3Dc"}}, EncodeCase{"Tab", "x\ty\r\n", {"x=09y"}},
         EncodeCase{"HighByte", "caf\xE9\r\n", {"caf=E9"}},
         EncodeCase{"ZeroByteIsData", std::string("a\0b\r\n", 5), {"a=00b"}},
@@ -219,13 +219,13 @@ struct DecodeCase {
   std::string bytes;
 };
 
-class QuotedPrintableDecode : public testing::TestWithParam<DecodeCase> {};
+class QuotedPrintableDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(QuotedPrintableDecode, JoinsSoftBreaksAndUnescapes) { EXPECT_EQ(Decode(GetParam().lines), GetParam().bytes); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuotedPrintableDecode,
-    testing::Values(
+    ::testing::Values(
         DecodeCase{"SoftBreakJoins", {"ab=", "cd"}, "abcd\r\n"},
         DecodeCase{"EscapedEqualsAtTheEndIsNoSoftBreak", {"x=3D"}, "x=\r\n"},
         DecodeCase{"NoHexDigitsStay", {"a=zz"}, "a=zz\r\n"}, DecodeCase{"OneHexDigitIsNotEnough", {"=4g"}, "=4g\r\n"},
@@ -286,22 +286,15 @@ void ExpectEncodeMatchesPlain(const std::string& bytes, bool alsoFromFile = fals
     } else {
       EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(), Exception);
     }
-    EXPECT_EQ(actual, expected) << testing::PrintToString(bytes.substr(0, 200));
+    EXPECT_EQ(actual, expected) << ::testing::PrintToString(bytes.substr(0, 200));
   };
   TMemoryStream memory;
   memory.Assign(bytes);
   check(memory);
   if (alsoFromFile) {
-    const auto path = (std::filesystem::temp_directory_path() / "nx_qp_encode_test.txt").string();
-    {
-      TFileStream file(path, FileMode::Create);
-      file.WriteString(bytes);
-    }
-    {
-      TFileStream file(path, FileMode::OpenRead);
-      check(file);
-    }
-    std::filesystem::remove(path);
+    const nx::testing::TempDir dir;
+    TFileStream file(dir.Write("text.txt", bytes), FileMode::OpenRead);
+    check(file);
   }
 }
 
@@ -348,7 +341,7 @@ TEST(QuotedPrintableDifferential, DecoderMatchesThePlainAlgorithm) {
     std::string expected;
     const bool fits = PlainDecode(lines, expected);
     ASSERT_TRUE(fits);
-    ASSERT_EQ(Decode(lines), expected) << testing::PrintToString(lines);
+    ASSERT_EQ(Decode(lines), expected) << ::testing::PrintToString(lines);
   }
 }
 
