@@ -144,20 +144,58 @@ class ParagraphReader {
   std::size_t end_ = 0;
 };
 
-// Writes segment escaped at dst (room for 3 bytes per byte); returns the end.
-char* EscapeSegment(std::string_view segment, char* dst) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char ch : segment) {
-    const auto b = static_cast<unsigned char>(ch);
+// Not 0 when a byte of v needs escaping (below 32, 128 and above, "." or "="). With every byte in
+// 32..127 the subtraction borrows nowhere and sets no top bit.
+inline std::uint64_t EscapeMarks(std::uint64_t v) {
+  constexpr std::uint64_t kHigh = bytescan::kOnes * 0x80;
+  return ((v | (v - bytescan::kOnes * 0x20)) & kHigh) | bytescan::Matches(v, '.') | bytescan::Matches(v, '=');
+}
+
+// Every byte's encoded form, padded to four bytes so that one fixed-size store writes it, and
+// its length, 1 or 3.
+struct Escape {
+  std::array<char, 4> text;
+  std::uint8_t length;
+};
+constexpr std::array<Escape, 256> kEscapes = [] {
+  constexpr char hex[] = "0123456789ABCDEF";
+  std::array<Escape, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) {
     if (kEscaped[b]) {
-      dst[0] = '=';
-      dst[1] = kHex[b >> 4];
-      dst[2] = kHex[b & 15];
-      dst += 3;
+      table[b] = {{'=', hex[b >> 4], hex[b & 15], 0}, 3};
     } else {
-      *dst++ = ch;
+      table[b] = {{static_cast<char>(b), 0, 0, 0}, 1};
     }
   }
+  return table;
+}();
+
+// Writes one byte's encoded form at dst, which has room for four bytes; returns its end.
+inline char* PutEscaped(unsigned char b, char* dst) {
+  std::memcpy(dst, kEscapes[b].text.data(), 4);
+  return dst + kEscapes[b].length;
+}
+
+// Room an escaped segment needs: three bytes per byte, one more for the four-byte store of the
+// last one, and the soft break.
+constexpr std::size_t kLineRoom = 3 * TQuotedPrintable::SegmentWidth + 2;
+
+// Writes segment escaped at dst, which has room for 3 bytes per byte and one more; returns the end.
+char* EscapeSegment(std::string_view segment, char* dst) {
+  const auto* p = reinterpret_cast<const unsigned char*>(segment.data());
+  const auto* const end = p + segment.size();
+  // Eight bytes at a time: a word without any byte to escape is stored as it is.
+  while (end - p >= 8) {
+    const std::uint64_t v = bytescan::Load(reinterpret_cast<const char*>(p));
+    if (EscapeMarks(v) == 0) {
+      bytescan::Store(dst, v);
+      dst += 8;
+      p += 8;
+      continue;
+    }
+    for (int i = 0; i < 8; ++i) dst = PutEscaped(*p++, dst);
+  }
+  while (p < end) dst = PutEscaped(*p++, dst);
   return dst;
 }
 
@@ -165,7 +203,7 @@ char* EscapeSegment(std::string_view segment, char* dst) {
 // them escaped; every segment but the last ends with a soft line break.
 void AppendSegments(std::string_view paragraph, std::vector<std::string>& lines) {
   constexpr std::size_t width = TQuotedPrintable::SegmentWidth;
-  char line[3 * width + 1];
+  char line[kLineRoom];
   const std::size_t end = paragraph.size();
   std::size_t start = 0;
   for (;;) {
@@ -278,6 +316,11 @@ TQuotedPrintable::TQuotedPrintable(TStream& stream, std::vector<std::string>& li
 
 void TQuotedPrintable::Encode() {
   ParagraphReader reader(stream_);
+  // Every line holds at most 65 bytes of the stream and a break takes at most 2, so this many
+  // lines come at least; reserving them spares the list its regrowth.
+  const auto size = static_cast<std::size_t>(stream_.Size());
+  const std::size_t wanted = lines_.size() + size / (SegmentWidth + 2);
+  if (wanted > lines_.capacity()) lines_.reserve(std::max(wanted, 2 * lines_.capacity()));
   while (!reader.AtEnd()) {
     const std::string_view paragraph = reader.Next();
     if (paragraph.empty()) {

@@ -307,6 +307,24 @@ TEST(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
   for (int i = 0; i < 200; ++i) ExpectEncodeMatchesPlain(RandomString(random, 300, "xyz.\r"));
 }
 
+TEST(QuotedPrintableDifferential, EncoderMatchesOnPlainRunsWithBytesAtTheEscapeBounds) {
+  // Long runs of plain bytes go eight at a time; the single bytes between them sit on both sides of
+  // every bound of the escaped set and fall at every offset within an eight-byte word.
+  std::mt19937 random(77);
+  const std::string plain = "abcdefghijklmnopqrstuvwxyz ABCXYZ0189-/<>~!";
+  const std::string bounds = std::string("\x1F\x20\x2D\x2E\x2F\x3C\x3D\x3E\x7E\x7F\x80\x81\xFF\t") + '\0';
+  for (int i = 0; i < 3000; ++i) {
+    std::string bytes;
+    const std::size_t size = random() % 500;
+    while (bytes.size() < size) {
+      bytes += RandomString(random, 30, plain);
+      bytes += bounds[random() % bounds.size()];
+      if (random() % 8 == 0) bytes += "\r\n";
+    }
+    ExpectEncodeMatchesPlain(bytes);
+  }
+}
+
 TEST(QuotedPrintableDifferential, EncoderMatchesAcrossReadBlocksAndTheLimit) {
   // Long texts with only one kind of line break, from a file.
   std::mt19937 random(8);
