@@ -144,8 +144,9 @@ class ParagraphReader {
   std::size_t end_ = 0;
 };
 
-// Not 0 when a byte of v needs escaping (below 32, 128 and above, "." or "="). With every byte in
-// 32..127 the subtraction borrows nowhere and sets no top bit.
+// 0x80 in the first byte of v that needs escaping (below 32, 128 and above, "." or "="), perhaps
+// in later ones too; 0 when none does. Bytes in 32..127 subtract without a borrow, so no mark falls
+// before the first byte that needs escaping.
 inline std::uint64_t EscapeMarks(std::uint64_t v) {
   constexpr std::uint64_t kHigh = bytescan::kOnes * 0x80;
   return ((v | (v - bytescan::kOnes * 0x20)) & kHigh) | bytescan::Matches(v, '.') | bytescan::Matches(v, '=');
@@ -184,16 +185,22 @@ constexpr std::size_t kLineRoom = 3 * TQuotedPrintable::SegmentWidth + 2;
 char* EscapeSegment(std::string_view segment, char* dst) {
   const auto* p = reinterpret_cast<const unsigned char*>(segment.data());
   const auto* const end = p + segment.size();
-  // Eight bytes at a time: a word without any byte to escape is stored as it is.
-  while (end - p >= 8) {
-    const std::uint64_t v = bytescan::Load(reinterpret_cast<const char*>(p));
-    if (EscapeMarks(v) == 0) {
+  if constexpr (bytescan::kAvailable) {
+    // Eight bytes at a time: the word is stored as it is, and only the bytes before the first one
+    // that needs escaping are kept; the room at dst is at least three times the bytes left.
+    while (end - p >= 8) {
+      const std::uint64_t v = bytescan::Load(reinterpret_cast<const char*>(p));
       bytescan::Store(dst, v);
-      dst += 8;
-      p += 8;
-      continue;
+      const std::uint64_t marks = EscapeMarks(v);
+      if (marks == 0) {
+        dst += 8;
+        p += 8;
+        continue;
+      }
+      const unsigned k = bytescan::FirstMarked(marks);
+      dst = PutEscaped(p[k], dst + k);
+      p += k + 1;
     }
-    for (int i = 0; i < 8; ++i) dst = PutEscaped(*p++, dst);
   }
   while (p < end) dst = PutEscaped(*p++, dst);
   return dst;
