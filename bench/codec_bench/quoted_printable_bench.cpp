@@ -79,6 +79,7 @@ void BM_QuotedPrintableDecode(benchmark::State& state) {
   nx::TQuotedPrintable(source, lines).Encode();
   nx::TMemoryStream stream;
   stream.Reserve(kSize + kSize / 8);
+  nx::TQuotedPrintable(stream, lines).Decode();  // pages touched before timing, as memcpy's target is
   for (auto _ : state) {
     stream.Clear();
     nx::TQuotedPrintable(stream, lines).Decode();
