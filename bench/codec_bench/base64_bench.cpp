@@ -68,7 +68,7 @@ BENCHMARK(BM_DecodeBase64Line)->Unit(benchmark::kMillisecond);
 void BM_EncodeBase64LineAppend(benchmark::State& state) {
   const std::string_view data = Data();
   std::string out;
-  out.reserve(Lines().size());
+  out.assign(Lines().size(), '\0');  // pages touched before timing, as memcpy's target is
   for (auto _ : state) {
     out.clear();
     for (std::size_t i = 0; i < data.size(); i += kChunk) nx::EncodeBase64Line(data.substr(i, kChunk), out);
@@ -81,7 +81,9 @@ BENCHMARK(BM_EncodeBase64LineAppend)->Unit(benchmark::kMillisecond);
 void BM_DecodeBase64LineAppend(benchmark::State& state) {
   const std::string_view lines = Lines();
   std::string out;
-  out.reserve(kSize + kLine);  // the decoder sizes for a whole line before it knows the pad
+  // The decoder sizes for a whole line before it knows the pad; the pages are touched before
+  // timing, as memcpy's target is.
+  out.assign(kSize + kLine, '\0');
   for (auto _ : state) {
     out.clear();
     for (std::size_t i = 0; i < lines.size(); i += kLine) nx::DecodeBase64Line(lines.substr(i, kLine), out);
@@ -94,7 +96,7 @@ BENCHMARK(BM_DecodeBase64LineAppend)->Unit(benchmark::kMillisecond);
 void BM_EncodeBase64Text(benchmark::State& state) {
   const std::string_view data = Data();
   std::string out;
-  out.reserve(Lines().size());
+  out.assign(Lines().size(), '\0');  // pages touched before timing, as memcpy's target is
   for (auto _ : state) {
     out.clear();
     nx::EncodeBase64Text(data, out);
@@ -107,7 +109,7 @@ BENCHMARK(BM_EncodeBase64Text)->Unit(benchmark::kMillisecond);
 void BM_DecodeBase64Text(benchmark::State& state) {
   const std::string encoded = nx::EncodeBase64Text(Data());
   std::string out;
-  out.reserve(encoded.size());
+  out.assign(encoded.size(), '\0');  // pages touched before timing, as memcpy's target is
   for (auto _ : state) {
     out.clear();
     nx::DecodeBase64Text(encoded, out);

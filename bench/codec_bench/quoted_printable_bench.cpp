@@ -55,6 +55,23 @@ void BM_QuotedPrintableEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_QuotedPrintableEncode)->Unit(benchmark::kMillisecond);
 
+// The same, with the previous run's lines freed outside the timing: one string per line is the
+// list's own cost, and freeing some 140,000 of them at once is the allocator's work, not the codec's.
+void BM_QuotedPrintableEncodeFreeUntimed(benchmark::State& state) {
+  nx::TMemoryStream stream;
+  stream.Assign(Text());
+  std::vector<std::string> lines;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lines.clear();
+    state.ResumeTiming();
+    nx::TQuotedPrintable(stream, lines).Encode();
+    benchmark::DoNotOptimize(lines.data());
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_QuotedPrintableEncodeFreeUntimed)->Unit(benchmark::kMillisecond);
+
 void BM_QuotedPrintableDecode(benchmark::State& state) {
   nx::TMemoryStream source;
   source.Assign(Text());
@@ -62,6 +79,7 @@ void BM_QuotedPrintableDecode(benchmark::State& state) {
   nx::TQuotedPrintable(source, lines).Encode();
   nx::TMemoryStream stream;
   stream.Reserve(kSize + kSize / 8);
+  nx::TQuotedPrintable(stream, lines).Decode();  // pages touched before timing, as memcpy's target is
   for (auto _ : state) {
     stream.Clear();
     nx::TQuotedPrintable(stream, lines).Decode();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codec/ByteOrder.h"
+#include "codec/ByteScan.h"
 #include "codec/Exception.h"
 
 namespace nx {
@@ -70,7 +71,7 @@ void EncodeInto(const char* src, std::size_t n, char* dst) {
   // Two groups at a time: eight bytes loaded, six of them encoded, eight characters stored.
   for (; i + 8 <= n; i += 6, dst += 8) {
     const std::uint64_t v = byteorder::LoadBigEndian(src + i);
-    byteorder::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
+    bytescan::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
                                                kPairs[(v >> 16) & 0xFFF]));
   }
   for (; i + 3 <= n; i += 3, dst += 4) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 // Word-at-a-time access for the encoders: eight bytes per load, eight characters per store.
 namespace nx::byteorder {
@@ -30,7 +29,5 @@ constexpr std::uint64_t JoinPairs(std::uint16_t a, std::uint16_t b, std::uint16_
     return std::uint64_t{a} << 48 | std::uint64_t{b} << 32 | std::uint64_t{c} << 16 | std::uint64_t{d};
   }
 }
-
-inline void Store(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
 
 }  // namespace nx::byteorder

@@ -28,9 +28,14 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
+// A stream failure; a failed file open or create also keeps the system's error number.
 class EStreamError : public Exception {
  public:
-  using Exception::Exception;
+  explicit EStreamError(const std::string& message, int osError = 0) : Exception(message), osError_(osError) {}
+  int OsError() const { return osError_; }
+
+ private:
+  int osError_;
 };
 
 class EFOpenError : public EStreamError {

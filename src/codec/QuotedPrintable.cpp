@@ -1,9 +1,13 @@
 #include "codec/QuotedPrintable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
+#include "codec/ByteScan.h"
 #include "codec/Exception.h"
 #include "platform/MessageDispatch.h"
 
@@ -39,21 +43,38 @@ constexpr std::array<std::uint8_t, 256> kHexValues = [] {
   return table;
 }();
 
-// Position of the first CR or LF in text, or its size.
+// Position of the first CR or LF in text, or its size. Searches in short steps so that a text with
+// only one kind of line break is never scanned far past the first break.
 std::size_t FindBreak(std::string_view text) {
-  const void* lf = std::memchr(text.data(), kLF, text.size());
-  const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
-  const void* cr = std::memchr(text.data(), kCR, lfAt);
-  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : lfAt;
+  constexpr std::size_t kStep = 256;
+  for (std::size_t at = 0; at < text.size(); at += kStep) {
+    const char* chunk = text.data() + at;
+    const std::size_t size = std::min(kStep, text.size() - at);
+    const void* lf = std::memchr(chunk, kLF, size);
+    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) : size;
+    const void* cr = std::memchr(chunk, kCR, lfAt);
+    if (cr) return at + static_cast<std::size_t>(static_cast<const char*>(cr) - chunk);
+    if (lf) return at + lfAt;
+  }
+  return text.size();
 }
 
-// A sliding window over a stream read from its start, large enough to hold a whole paragraph of the
-// largest size together with the line break after it.
+// Reads a stream from its start paragraph by paragraph. A memory stream is read in place; any other
+// through a sliding window large enough to hold a whole paragraph of the largest size together with
+// the line break after it.
 class ParagraphReader {
  public:
   explicit ParagraphReader(TStream& stream)
-      : stream_(stream), remaining_(static_cast<std::uint64_t>(stream.Size())), buffer_(kCapacity) {
+      : stream_(stream),
+        memory_(dynamic_cast<TMemoryStream*>(&stream)),
+        remaining_(static_cast<std::uint64_t>(stream.Size())) {
     stream_.SetPosition(0);
+    if (memory_) {
+      end_ = static_cast<std::size_t>(remaining_);
+      remaining_ = 0;
+    } else {
+      buffer_.resize(kCapacity);
+    }
   }
 
   bool AtEnd() const { return begin_ == end_ && remaining_ == 0; }
@@ -61,10 +82,13 @@ class ParagraphReader {
   // The next paragraph. The view stays valid until the next call.
   std::string_view Next() {
     const std::string_view window = Fill();
-    const std::size_t brk = FindBreak(window);
-    if (brk == window.size()) {
+    const std::string_view sight = window.substr(0, kLookahead);
+    const std::size_t brk = FindBreak(sight);
+    if (brk == sight.size()) {
       // No line break in sight: either the rest of the stream, or a paragraph above the limit.
-      if (remaining_ > 0 || window.size() > TQuotedPrintable::MaxEncodeParagraph) RaiseParagraphTooLarge();
+      if (sight.size() < window.size() || remaining_ > 0 || window.size() > TQuotedPrintable::MaxEncodeParagraph) {
+        RaiseParagraphTooLarge();
+      }
       begin_ = end_;
       return window;
     }
@@ -83,7 +107,13 @@ class ParagraphReader {
   }
 
   // Leaves the stream at the position of the next unread byte.
-  void Sync() { stream_.Seek(-static_cast<std::int64_t>(end_ - begin_), SeekOrigin::Current); }
+  void Sync() {
+    if (memory_) {
+      stream_.SetPosition(static_cast<std::int64_t>(begin_));
+    } else {
+      stream_.Seek(-static_cast<std::int64_t>(end_ - begin_), SeekOrigin::Current);
+    }
+  }
 
  private:
   // Enough to see the largest paragraph, its break and the byte after it.
@@ -92,6 +122,7 @@ class ParagraphReader {
 
   // The unread bytes, at least kLookahead of them unless the stream ends sooner.
   std::string_view Fill() {
+    if (memory_) return {memory_->Memory() + begin_, end_ - begin_};
     if (end_ - begin_ < kLookahead && remaining_ > 0) {
       std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
       end_ -= begin_;
@@ -106,30 +137,72 @@ class ParagraphReader {
   }
 
   TStream& stream_;
+  TMemoryStream* memory_;
   std::uint64_t remaining_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
 };
 
-// Writes segment escaped at dst (room for 3 bytes per byte); returns the end.
-char* EscapeSegment(std::string_view segment, char* dst) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const char* p = segment.data();
-  const char* const end = p + segment.size();
-  while (p < end) {
-    const char* run = p;
-    while (run < end && !kEscaped[static_cast<unsigned char>(*run)]) ++run;
-    std::memcpy(dst, p, static_cast<std::size_t>(run - p));
-    dst += run - p;
-    if (run == end) break;
-    const auto b = static_cast<unsigned char>(*run);
-    dst[0] = '=';
-    dst[1] = kHex[b >> 4];
-    dst[2] = kHex[b & 15];
-    dst += 3;
-    p = run + 1;
+// 0x80 in the first byte of v that needs escaping (below 32, 128 and above, "." or "="), perhaps
+// in later ones too; 0 when none does. Bytes in 32..127 subtract without a borrow, so no mark falls
+// before the first byte that needs escaping.
+inline std::uint64_t EscapeMarks(std::uint64_t v) {
+  constexpr std::uint64_t kHigh = bytescan::kOnes * 0x80;
+  return ((v | (v - bytescan::kOnes * 0x20)) & kHigh) | bytescan::Matches(v, '.') | bytescan::Matches(v, '=');
+}
+
+// Every byte's encoded form, padded to four bytes so that one fixed-size store writes it, and
+// its length, 1 or 3.
+struct Escape {
+  std::array<char, 4> text;
+  std::uint8_t length;
+};
+constexpr std::array<Escape, 256> kEscapes = [] {
+  constexpr char hex[] = "0123456789ABCDEF";
+  std::array<Escape, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (kEscaped[b]) {
+      table[b] = {{'=', hex[b >> 4], hex[b & 15], 0}, 3};
+    } else {
+      table[b] = {{static_cast<char>(b), 0, 0, 0}, 1};
+    }
   }
+  return table;
+}();
+
+// Writes one byte's encoded form at dst, which has room for four bytes; returns its end.
+inline char* PutEscaped(unsigned char b, char* dst) {
+  std::memcpy(dst, kEscapes[b].text.data(), 4);
+  return dst + kEscapes[b].length;
+}
+
+// Room an escaped segment needs: three bytes per byte, one more for the four-byte store of the
+// last one, and the soft break.
+constexpr std::size_t kLineRoom = 3 * TQuotedPrintable::SegmentWidth + 2;
+
+// Writes segment escaped at dst, which has room for 3 bytes per byte and one more; returns the end.
+char* EscapeSegment(std::string_view segment, char* dst) {
+  const auto* p = reinterpret_cast<const unsigned char*>(segment.data());
+  const auto* const end = p + segment.size();
+  if constexpr (bytescan::kAvailable) {
+    // Eight bytes at a time: the word is stored as it is, and only the bytes before the first one
+    // that needs escaping are kept; the room at dst is at least three times the bytes left.
+    while (end - p >= 8) {
+      const std::uint64_t v = bytescan::Load(reinterpret_cast<const char*>(p));
+      bytescan::Store(dst, v);
+      const std::uint64_t marks = EscapeMarks(v);
+      if (marks == 0) {
+        dst += 8;
+        p += 8;
+        continue;
+      }
+      const unsigned k = bytescan::FirstMarked(marks);
+      dst = PutEscaped(p[k], dst + k);
+      p += k + 1;
+    }
+  }
+  while (p < end) dst = PutEscaped(*p++, dst);
   return dst;
 }
 
@@ -137,7 +210,7 @@ char* EscapeSegment(std::string_view segment, char* dst) {
 // them escaped; every segment but the last ends with a soft line break.
 void AppendSegments(std::string_view paragraph, std::vector<std::string>& lines) {
   constexpr std::size_t width = TQuotedPrintable::SegmentWidth;
-  char line[3 * width + 1];
+  char line[kLineRoom];
   const std::size_t end = paragraph.size();
   std::size_t start = 0;
   for (;;) {
@@ -162,15 +235,34 @@ void AppendSegments(std::string_view paragraph, std::vector<std::string>& lines)
   }
 }
 
-// Writes the decoded line at dst (never longer than the line); returns the end.
+// Bytes a decoded line may write past its end (the eight-byte copies of CopyUntilEquals).
+constexpr std::size_t kDecodeSlack = 8;
+
+// Copies bytes from p to dst up to the first "=" or end; returns the position reached in both.
+std::pair<const char*, char*> CopyUntilEquals(const char* p, const char* end, char* dst) {
+  if constexpr (bytescan::kAvailable) {
+    while (end - p >= 8) {
+      const std::uint64_t v = bytescan::Load(p);
+      bytescan::Store(dst, v);
+      if (const std::uint64_t marks = bytescan::Matches(v, '=')) {
+        const unsigned k = bytescan::FirstMarked(marks);
+        return {p + k, dst + k};
+      }
+      p += 8;
+      dst += 8;
+    }
+  }
+  while (p < end && *p != '=') *dst++ = *p++;
+  return {p, dst};
+}
+
+// Writes the decoded line at dst, which holds the line's length plus kDecodeSlack; returns the end.
 char* DecodeQPInto(std::string_view line, char* dst) {
   const char* p = line.data();
   const char* const end = p + line.size();
   while (p < end) {
-    const char* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<std::size_t>(end - p)));
-    if (!eq) eq = end;
-    std::memcpy(dst, p, static_cast<std::size_t>(eq - p));
-    dst += eq - p;
+    const char* eq;
+    std::tie(eq, dst) = CopyUntilEquals(p, end, dst);
     if (end - eq < 2) {  // no "=", or one in the last position: kept as it is
       if (eq < end) *dst++ = '=';
       break;
@@ -200,7 +292,7 @@ char* DecodeQPInto(std::string_view line, char* dst) {
 // Collects decoded paragraphs and writes them to the stream in large pieces.
 class ParagraphWriter {
  public:
-  explicit ParagraphWriter(TStream& stream) : stream_(stream), buffer_(kFlushAt + kParagraphRoom) {}
+  explicit ParagraphWriter(TStream& stream) : stream_(stream), buffer_(kFlushAt + kParagraphRoom + kDecodeSlack) {}
 
   // Room for one more paragraph, however large it may grow before it is found too large.
   char* Begin() { return buffer_.data() + used_; }
@@ -231,6 +323,11 @@ TQuotedPrintable::TQuotedPrintable(TStream& stream, std::vector<std::string>& li
 
 void TQuotedPrintable::Encode() {
   ParagraphReader reader(stream_);
+  // Every line holds at most 65 bytes of the stream and a break takes at most 2, so this many
+  // lines come at least; reserving them spares the list its regrowth.
+  const auto size = static_cast<std::size_t>(stream_.Size());
+  const std::size_t wanted = lines_.size() + size / (SegmentWidth + 2);
+  if (wanted > lines_.capacity()) lines_.reserve(std::max(wanted, 2 * lines_.capacity()));
   while (!reader.AtEnd()) {
     const std::string_view paragraph = reader.Next();
     if (paragraph.empty()) {
@@ -245,7 +342,7 @@ void TQuotedPrintable::Encode() {
 
 void DecodeQPLine(std::string_view line, std::string& out) {
   const std::size_t old = out.size();
-  out.resize(old + line.size());
+  out.resize(old + line.size() + kDecodeSlack);
   char* end = DecodeQPInto(line, out.data() + old);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }

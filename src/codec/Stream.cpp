@@ -120,9 +120,10 @@ const char* FopenMode(FileMode mode) {
 TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_(fileName) {
   file_ = std::fopen(fileName.c_str(), FopenMode(mode));
   if (file_ == nullptr) {
-    const std::string reason = std::strerror(errno);
-    if (mode == FileMode::Create) throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
+    const int osError = errno;
+    const std::string reason = std::strerror(osError);
+    if (mode == FileMode::Create) throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason, osError);
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason, osError);
   }
 }
 

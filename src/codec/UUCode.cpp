@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "codec/ByteOrder.h"
+#include "codec/ByteScan.h"
 #include "codec/Exception.h"
+#include "codec/nxutils.h"
 
 namespace nx {
 namespace {
@@ -65,8 +67,6 @@ bool IsInteger(std::string_view text) {
   return true;
 }
 
-bool IsBlank(char ch) { return static_cast<unsigned char>(ch) <= ' '; }
-
 void CheckLineBytes(std::size_t count) {
   if (count > UULineBytes) throw Exception("Too many bytes for a uuencoded line");
 }
@@ -88,10 +88,8 @@ bool IsUUBeginLine(std::string_view line) {
     if (ch != kBegin[i]) return false;
   }
   if (line.size() < 9) return false;
-  std::string_view rest = line.substr(5);
-  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
-  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
-  return IsInteger(rest.substr(0, 3));
+  const std::string rest = Trim(line.substr(5));
+  return IsInteger(std::string_view(rest).substr(0, 3));
 }
 
 std::string UUBeginFileName(std::string_view line) {
@@ -117,7 +115,7 @@ std::size_t EncodeUULine(std::string_view data, char* out) {
   // Two groups at a time: eight bytes loaded, six of them encoded, eight characters stored.
   for (; i + 8 <= n; i += 6, dst += 8) {
     const std::uint64_t v = byteorder::LoadBigEndian(src + i);
-    byteorder::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
+    bytescan::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
                                                kPairs[(v >> 16) & 0xFFF]));
   }
   for (; i + 3 <= n; i += 3, dst += 4) {

@@ -17,6 +17,8 @@ namespace nx {
 class TnxLineSplitter : public TStream {
  public:
   void Append(std::string_view bytes);
+  // Room for about this many lines, so a long text does not regrow the list.
+  void Reserve(std::size_t lines) { lines_.reserve(lines); }
 
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;

@@ -180,6 +180,7 @@ void TnxCustomDecoder::DecodeTextBody() {
     return;
   }
   TnxLineSplitter decoded;
+  decoded.Reserve(count);
   try {
     TnxQPBatchDecoder qp(decoded);
     for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);

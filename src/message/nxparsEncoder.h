@@ -46,6 +46,8 @@ class TnxCustomEncoder {
   // Drops from the message's own headers the fields the encoder writes itself.
   void StripHeaders();
   void WriteLine(std::string_view line);
+  // WriteLine for a header line; one holding CR or LF raises EMessageError.
+  void WriteHeaderLine(std::string_view line);
 
  private:
   enum class MultipartForm { Mixed, Alternative };
@@ -55,6 +57,10 @@ class TnxCustomEncoder {
   void WriteTextBody(std::string_view type);
   void WriteHtmlRtfBody(std::string_view type);
   void WriteSinglePart();
+  void WriteLosslessSinglePart();
+  // The only attachment of a message without body lines, named
+  // "_htmbody.htm" or "_rtfbody.rtf": it holds the HTML or RTF body itself.
+  bool IsBodyFile(const TnxAttItem& item) const;
   void WriteAttachmentHeaders(const TnxAttItem& item);
   void WriteMultipart(std::string_view type, MultipartForm form);
   void WriteAttachmentData(const TnxAttItem& item);
@@ -80,6 +86,8 @@ class TnxArticleEncoder : public TnxCustomEncoder {
   void WriteHeaders() override;
 
  private:
+  static TnxArticle& AsArticle(TnxCustomMessage& message);
+
   TnxArticle& article_;
 };
 

@@ -195,8 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(DecodeBase64Line, RaisesInvalidCharacterAndLeavesTheBufferAsItWas) {
-  for (const std::string& line : std::vector<std::string>{"QU JD", "QUJD\r", "QUJD\n", "\tQUJD", "QUJD!", "QUJDQUJD-", std::string("QU\0D", 4),
-                                 std::string("QUJ\xC3", 4)}) {
+  const std::vector<std::string> lines = {"QU JD", "QUJD\r", "QUJD\n", "\tQUJD", "QUJD!", "QUJDQUJD-",
+                                         std::string("QU\0D", 4), std::string("QUJ\xC3", 4)};
+  for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     ExpectRaises<EInOutError>([&] { DecodeBase64Line(line); }, "Invalid Character");
     std::string out = "kept";

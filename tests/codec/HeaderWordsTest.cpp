@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeHeaderWordsCases,
     testing::Values(
         WordCase{"QWithEscapeAndUnderscores", "=?iso-8859-1?Q?Caf=E9_au_lait?=", "Caf\xE9 au lait"},
-        WordCase{"B", "=?iso-8859-1?B?QUJD?=", "ABC"}, WordCase{"LowerCaseLetters", "=?x?b?QUJD?= =?x?q?a_b?=", "ABCa b"},
+        WordCase{"B", "=?iso-8859-1?B?QUJD?=", "ABC"},
+        WordCase{"LowerCaseLetters", "=?x?b?QUJD?= =?x?q?a_b?=", "ABCa b"},
         WordCase{"TextAroundIsKept", "Re: =?x?Q?a?= b", "Re: a b"},
         WordCase{"WhitespaceBetweenWordsIsDropped", "=?x?Q?a?= \t =?x?Q?b?=", "ab"},
         WordCase{"CrLfBetweenWordsIsDropped", "=?x?Q?a?=\r\n =?x?B?Yg==?=", "ab"},

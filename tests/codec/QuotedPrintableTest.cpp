@@ -8,6 +8,7 @@
 #include <random>
 
 #include "codec/Exception.h"
+#include "../support/TempDir.h"
 #include "TestSupport.h"
 
 namespace nx {
@@ -149,7 +150,7 @@ struct EncodeCase {
   Lines lines;
 };
 
-class QuotedPrintableEncode : public testing::TestWithParam<EncodeCase> {};
+class QuotedPrintableEncode : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(QuotedPrintableEncode, CutsAtLineBreaksAndEscapes) { EXPECT_EQ(Encode(GetParam().bytes), GetParam().lines); }
 
@@ -158,7 +159,7 @@ const std::string kSixtyFive = std::string(65, 'c');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuotedPrintableEncode,
-    testing::Values(
+    ::testing::Values(
         EncodeCase{"FullStopAndEquals", "a.b=c\r\n", {"a=2Eb=3Dc"}}, EncodeCase{"Tab", "x\ty\r\n", {"x=09y"}},
         EncodeCase{"HighByte", "caf\xE9\r\n", {"caf=E9"}},
         EncodeCase{"ZeroByteIsData", std::string("a\0b\r\n", 5), {"a=00b"}},
@@ -218,13 +219,13 @@ struct DecodeCase {
   std::string bytes;
 };
 
-class QuotedPrintableDecode : public testing::TestWithParam<DecodeCase> {};
+class QuotedPrintableDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(QuotedPrintableDecode, JoinsSoftBreaksAndUnescapes) { EXPECT_EQ(Decode(GetParam().lines), GetParam().bytes); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuotedPrintableDecode,
-    testing::Values(
+    ::testing::Values(
         DecodeCase{"SoftBreakJoins", {"ab=", "cd"}, "abcd\r\n"},
         DecodeCase{"EscapedEqualsAtTheEndIsNoSoftBreak", {"x=3D"}, "x=\r\n"},
         DecodeCase{"NoHexDigitsStay", {"a=zz"}, "a=zz\r\n"}, DecodeCase{"OneHexDigitIsNotEnough", {"=4g"}, "=4g\r\n"},
@@ -273,18 +274,28 @@ TEST(QuotedPrintableRoundTrip, TextWithCrLfLinesComesBack) {
 
 // ---- Differential checks of the fast paths against the plain versions ----
 
-void ExpectEncodeMatchesPlain(const std::string& bytes) {
+// A memory stream is read in place, any other stream through a window of read blocks: both are checked.
+void ExpectEncodeMatchesPlain(const std::string& bytes, bool alsoFromFile = false) {
   Lines expected;
   const bool fits = PlainEncode(bytes, expected);
-  Lines actual;
-  TMemoryStream stream;
-  stream.Assign(bytes);
-  if (fits) {
-    TQuotedPrintable(stream, actual).Encode();
-  } else {
-    EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(), Exception);
+  auto check = [&](TStream& stream) {
+    Lines actual;
+    if (fits) {
+      TQuotedPrintable(stream, actual).Encode();
+      EXPECT_EQ(stream.Position(), stream.Size());
+    } else {
+      EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(), Exception);
+    }
+    EXPECT_EQ(actual, expected) << ::testing::PrintToString(bytes.substr(0, 200));
+  };
+  TMemoryStream memory;
+  memory.Assign(bytes);
+  check(memory);
+  if (alsoFromFile) {
+    const nx::testing::TempDir dir;
+    TFileStream file(dir.Write("text.txt", bytes), FileMode::OpenRead);
+    check(file);
   }
-  ASSERT_EQ(actual, expected) << testing::PrintToString(bytes.substr(0, 200));
 }
 
 TEST(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
@@ -296,20 +307,43 @@ TEST(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
   for (int i = 0; i < 200; ++i) ExpectEncodeMatchesPlain(RandomString(random, 300, "xyz.\r"));
 }
 
+TEST(QuotedPrintableDifferential, EncoderMatchesOnPlainRunsWithBytesAtTheEscapeBounds) {
+  // Long runs of plain bytes go eight at a time; the single bytes between them sit on both sides of
+  // every bound of the escaped set and fall at every offset within an eight-byte word.
+  std::mt19937 random(77);
+  const std::string plain = "abcdefghijklmnopqrstuvwxyz ABCXYZ0189-/<>~!";
+  const std::string bounds = std::string("\x1F\x20\x2D\x2E\x2F\x3C\x3D\x3E\x7E\x7F\x80\x81\xFF\t") + '\0';
+  for (int i = 0; i < 3000; ++i) {
+    std::string bytes;
+    const std::size_t size = random() % 500;
+    while (bytes.size() < size) {
+      bytes += RandomString(random, 30, plain);
+      bytes += bounds[random() % bounds.size()];
+      if (random() % 8 == 0) bytes += "\r\n";
+    }
+    ExpectEncodeMatchesPlain(bytes);
+  }
+}
+
 TEST(QuotedPrintableDifferential, EncoderMatchesAcrossReadBlocksAndTheLimit) {
+  // Long texts with only one kind of line break, from a file.
+  std::mt19937 random(8);
+  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abc .\r"), true);
+  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abcdefghijklmnopqrstuvwxyz .\n"), true);
   // Line breaks of every kind at and around the 64 KiB read blocks.
   for (const std::size_t at : {65534u, 65535u, 65536u, 65537u, 131071u}) {
     for (const std::string brk : {"\r\n", "\n\r", "\r\r", "\n", "\r\nx"}) {
       std::string bytes(at, 'q');
       for (std::size_t p = 50; p < at; p += 51) bytes[p] = '\n';
-      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk);
-      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk + "tail");
+      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk, true);
+      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk + "tail", true);
     }
   }
   // Paragraphs around the size limit.
   for (const std::size_t size : {24574u, 24575u, 24576u}) {
-    ExpectEncodeMatchesPlain("x\r\n" + std::string(size, 'p') + "\r\ny");
-    ExpectEncodeMatchesPlain(std::string(size - 1, 'p') + "\n");
+    ExpectEncodeMatchesPlain("x\r\n" + std::string(size, 'p') + "\r\ny", true);
+    ExpectEncodeMatchesPlain(std::string(size - 1, 'p') + "\n", true);
+    ExpectEncodeMatchesPlain(std::string(size, 'p'), true);
   }
 }
 
@@ -325,7 +359,7 @@ TEST(QuotedPrintableDifferential, DecoderMatchesThePlainAlgorithm) {
     std::string expected;
     const bool fits = PlainDecode(lines, expected);
     ASSERT_TRUE(fits);
-    ASSERT_EQ(Decode(lines), expected) << testing::PrintToString(lines);
+    ASSERT_EQ(Decode(lines), expected) << ::testing::PrintToString(lines);
   }
 }
 

@@ -16,7 +16,7 @@ void ExpectRaises(Action&& action, const std::string& message) {
     action();
     ADD_FAILURE() << "expected the failure \"" << message << "\"";
   } catch (const E& e) {
-    EXPECT_EQ(std::string(e.what()), message);
+    EXPECT_EQ(e.Message(), message);
   }
 }
 

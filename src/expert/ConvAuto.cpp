@@ -1,0 +1,208 @@
+#include "expert/ConvAuto.h"
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+
+#include "codec/Base64.h"
+#include "codec/Exception.h"
+#include "codec/HTMLCodec.h"
+#include "codec/MimeType.h"
+#include "codec/URLCodec.h"
+#include "codec/UUCode.h"
+#include "codec/nxutils.h"
+#include "expert/ConvertFiles.h"
+#include "platform/FilePath.h"
+#include "socket/LineStream.h"
+
+namespace nx {
+
+namespace {
+
+// Arguments of the one-line uuencode members are short strings.
+constexpr std::size_t ShortStringLength = 255;
+constexpr std::size_t Base64ChunkBytes = 57;
+
+std::string_view ShortString(std::string_view text) { return text.substr(0, ShortStringLength); }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNoCase(char a, char b) { return LowerAscii(a) == LowerAscii(b); }
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+  return std::search(text.begin(), text.end(), word.begin(), word.end(), SameNoCase) != text.end();
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameNoCase);
+}
+
+// The message of a failure, every byte of it.
+std::string FailureText(const std::exception& failure) {
+  const auto* own = dynamic_cast<const Exception*>(&failure);
+  return own != nullptr ? own->Message() : failure.what();
+}
+
+}  // namespace
+
+template <class Work>
+std::string TExpert::ConvertText(Work work) {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    error_ = FailureText(e);
+    return std::string();
+  }
+}
+
+template <class Work>
+bool TExpert::ConvertFile(Work work) {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    error_ = FailureText(e);
+    return false;
+  }
+}
+
+void TExpert::SetOutputPath(const std::string& value) { outputPath_ = platform::AddPathDelimiter(value); }
+
+std::string TExpert::HTMLEncode(const std::string& strIn) {
+  return ConvertText([&] { return HTMLEncodeText(strIn); });
+}
+
+std::string TExpert::HTMLDecode(const std::string& strIn) {
+  return ConvertText([&] { return HTMLDecodeText(strIn); });
+}
+
+std::string TExpert::URLEncode(const std::string& strIn) {
+  return ConvertText([&] { return URLEncodeText(strIn); });
+}
+
+std::string TExpert::URLDecode(const std::string& strIn) {
+  return ConvertText([&] { return URLDecodeText(strIn); });
+}
+
+std::string TExpert::Base64EncodeStr(const std::string& strIn) {
+  return ConvertText([&] { return EncodeBase64Text(strIn); });
+}
+
+std::string TExpert::Base64DecodeStr(const std::string& strIn) {
+  return ConvertText([&] { return DecodeBase64Text(strIn); });
+}
+
+std::string TExpert::UUEncodeStr(const std::string& strIn) {
+  return ConvertText([&] { return EncodeUULine(ShortString(strIn)); });
+}
+
+std::string TExpert::UUDecodeStr(const std::string& strIn) {
+  return ConvertText([&] {
+    if (strIn.empty()) throw Exception("An empty text is not a uuencoded line");
+    return DecodeUULine(ShortString(strIn));
+  });
+}
+
+bool TExpert::Base64EncodeFile() {
+  return ConvertFile([&] {
+    TFileStream input = OpenInputFile(inputFileName_);
+    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
+    WriteTextLine(output, "Content-Transfer-Encoding: base64");
+    WriteTextLine(output, "Content-Disposition: attachment; filename=\"" + FileNameOf(inputFileName_) + "\"");
+    WriteTextLine(output, "");
+    WriteEncodedLines(input, output, Base64ChunkBytes, EncodeBase64Line);
+    WriteTextLine(output, "");
+    return true;
+  });
+}
+
+bool TExpert::Base64DecodeFile() {
+  if (!platform::FileExists(inputFileName_) || outputFileName_.empty()) return false;
+  try {
+    return DecodeBase64File();
+  } catch (const EStreamError& e) {
+    error_ = FileErrorText(e);
+  } catch (const std::exception& e) {
+    error_ = FailureText(e);
+  }
+  return false;
+}
+
+// Reads the layout Base64EncodeFile writes: a header block naming the base64
+// transfer encoding, an empty line, data lines up to the next empty line.
+bool TExpert::DecodeBase64File() {
+  TLineStream lines;
+  LoadLines(lines, inputFileName_);
+  TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
+  std::string_view line;
+  bool found = false;
+  while (!found) {
+    line = lines.ReadLineView();
+    if (lines.Eof()) break;
+    found = ContainsNoCase(line, "Content-Transfer-Encoding: Base64");
+  }
+  // The rest of the part's header.
+  while (!lines.Eof() && !lines.ReadLineView().empty()) {
+  }
+  bool decoded = false;
+  for (;;) {
+    line = lines.ReadLineView();
+    if (lines.Eof() || line.empty()) break;
+    decoded = true;
+    output.WriteString(DecodeBase64Text(line));
+  }
+  return decoded;
+}
+
+bool TExpert::UUEncodeFile() {
+  return ConvertFile([&] {
+    TFileStream input = OpenInputFile(inputFileName_);
+    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
+    WriteTextLine(output, "begin 600 " + FileNameOf(inputFileName_));
+    WriteEncodedLines(input, output, UULineBytes, EncodeUULine);
+    WriteTextLine(output, "`");
+    WriteTextLine(output, "end");
+    return true;
+  });
+}
+
+bool TExpert::UUDecodeFile() {
+  if (Trim(inputFileName_).empty()) return false;
+  try {
+    return DecodeUUFile();
+  } catch (const std::exception&) {
+    // Failures of this member are quiet: false, Error left as it was.
+    return false;
+  }
+}
+
+bool TExpert::DecodeUUFile() {
+  TLineStream lines;
+  LoadLines(lines, inputFileName_);
+  std::string_view line;
+  do {
+    line = ShortString(lines.ReadLineView());
+  } while (!lines.Eof() && !IsUUBeginLine(line));
+  if (lines.Eof()) return true;
+
+  if (outputFileName_.empty()) outputFileName_ = BeginLineOutputName(line);
+  outputFileName_ = OutputFile();
+  TFileStream output = CreateOutputFile(outputFileName_, inputFileName_);
+  std::string bytes;
+  for (;;) {
+    line = ShortString(lines.ReadLineView());
+    if (lines.Eof() || line == "`" || EqualsNoCase(line, "end")) break;
+    if (line.empty()) continue;
+    bytes.clear();
+    DecodeUULine(line, bytes);
+    output.WriteString(bytes);
+  }
+  return true;
+}
+
+std::string TExpert::GetMIMEType(const std::string& strFileName) const { return MimeDescriptionForFile(strFileName); }
+
+std::string TExpert::GetMIMEExt(const std::string& strMimeType) const { return MimeExtForType(strMimeType); }
+
+std::string TExpert::GetMIMEDesc(const std::string& strMimeType) const { return MimeDescForType(strMimeType); }
+
+}  // namespace nx

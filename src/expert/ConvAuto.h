@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+
+namespace nx {
+
+// Dispatch identifiers of the script-facing members of TExpert.
+enum class TExpertDispId : int {
+  InputFileName = 1,
+  OutputFileName = 2,
+  HTMLEncode = 3,
+  HTMLDecode = 4,
+  URLEncode = 5,
+  URLDecode = 6,
+  Base64EncodeStr = 7,
+  Base64DecodeStr = 8,
+  Base64EncodeFile = 9,
+  Base64DecodeFile = 10,
+  UUEncodeStr = 11,
+  UUDecodeStr = 12,
+  UUEncodeFile = 13,
+  UUDecodeFile = 14,
+  OutputPath = 15,
+  GetMIMEType = 16,
+  GetMIMEExt = 17,
+  GetMIMEDesc = 18,
+  Error = 21,
+  Version = 22,
+};
+
+// The text-conversion object a script drives: entity, URL, Base64 and uuencode
+// conversions of strings and files, and MIME-type lookups.
+// The converting members never throw: a failure leaves an empty string or false
+// and its message in Error, which only the next failure replaces
+// (UUDecodeFile alone fails quietly, without touching Error).
+class TExpert {
+ public:
+  const std::string& InputFileName() const { return inputFileName_; }
+  void SetInputFileName(const std::string& value) { inputFileName_ = value; }
+  // Relative to OutputPath, or a full path when OutputPath is empty.
+  const std::string& OutputFileName() const { return outputFileName_; }
+  void SetOutputFileName(const std::string& value) { outputFileName_ = value; }
+  // Kept with a trailing path delimiter ("/"; "\" is the Windows form) unless empty.
+  const std::string& OutputPath() const { return outputPath_; }
+  void SetOutputPath(const std::string& value);
+
+  std::string HTMLEncode(const std::string& strIn);
+  std::string HTMLDecode(const std::string& strIn);
+  std::string URLEncode(const std::string& strIn);
+  std::string URLDecode(const std::string& strIn);
+  std::string Base64EncodeStr(const std::string& strIn);
+  std::string Base64DecodeStr(const std::string& strIn);
+  bool Base64EncodeFile();
+  bool Base64DecodeFile();
+  // One uuencoded line of at most 45 bytes, and back.
+  std::string UUEncodeStr(const std::string& strIn);
+  std::string UUDecodeStr(const std::string& strIn);
+  bool UUEncodeFile();
+  bool UUDecodeFile();
+
+  std::string GetMIMEType(const std::string& strFileName) const;
+  std::string GetMIMEExt(const std::string& strMimeType) const;
+  std::string GetMIMEDesc(const std::string& strMimeType) const;
+
+  const std::string& Error() const { return error_; }
+  std::string Version() const { return "1.5"; }
+
+ private:
+  // Runs work; a failure is kept in Error and gives the empty string.
+  template <class Work>
+  std::string ConvertText(Work work);
+  // Runs work; a failure is kept in Error and gives false.
+  template <class Work>
+  bool ConvertFile(Work work);
+
+  std::string OutputFile() const { return outputPath_ + outputFileName_; }
+  bool DecodeBase64File();
+  bool DecodeUUFile();
+
+  std::string inputFileName_;
+  std::string outputFileName_;
+  std::string outputPath_;
+  std::string error_;
+};
+
+}  // namespace nx

@@ -1,0 +1,115 @@
+#include "message/nxmsg.h"
+
+#include <cctype>
+
+#include "codec/Exception.h"
+#include "message/AttachmentName.h"
+#include "message/nxparsEncoder.h"
+#include "socket/MessageTable.h"
+
+namespace nx {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+}  // namespace
+
+void TnxCustomMessage::Validate() {
+  if (sender_.Address().empty()) throw EMessageError(MessageText(msgSenderRequired));
+}
+
+void TnxCustomMessage::Clear() {
+  body_.clear();
+  attachments_.Clear();
+  sender_.Clear();
+  headers_.clear();
+  subject_.clear();
+  encoding_ = meMIME;
+  charSet_ = csUSASCII;
+  storedContentType_.clear();
+}
+
+void TnxCustomMessage::SetSubject(std::string_view subject) {
+  subject_ = subject.substr(0, MaxShortField);
+}
+
+std::string TnxCustomMessage::ContentType() {
+  if (!determineContentType_) return storedContentType_;
+  const int count = attachments_.Count();
+  std::string type;
+  if (encoding_ == meUU) {
+    type.clear();
+  } else if (count == 1 && body_.empty() &&
+             Lower(AttachmentName(attachments_.Items(0).FileName())) == "_rtfbody.rtf") {
+    type = "text/rtf";
+  } else if (count == 1 && body_.empty() &&
+             Lower(AttachmentName(attachments_.Items(0).FileName())) == "_htmbody.htm") {
+    type = "text/html";
+  } else if (!body_.empty()) {
+    if (count > 0) {
+      type = "multipart/mixed";
+    } else {
+      type = storedContentType_.empty() ? std::string("text/plain") : storedContentType_;
+    }
+  } else if (count == 0) {
+    type = "text/plain";
+  } else if (count == 1) {
+    type = attachments_.Items(0).ContentType();
+  } else {
+    type = "multipart/mixed";
+  }
+  storedContentType_ = type.substr(0, MaxShortField);
+  return storedContentType_;
+}
+
+void TnxCustomMessage::SetContentType(std::string_view type) {
+  storedContentType_ = Lower(type.substr(0, MaxShortField));
+}
+
+void TnxCustomMessage::SaveAttachment(int index, const std::string& directory) const {
+  const TnxAttItem& item = attachments_.Items(index);
+  const std::string name = AttachmentName(item.FileName());
+  std::string path = directory;
+  // "/" is this system's directory separator; the Windows form appends "\".
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) {
+    throw EFCreateError("Cannot create file \"" + path + "\". Invalid file name");
+  }
+  TFileStream file(path, FileMode::Create);
+  const std::string_view data = item.Data().View();
+  file.WriteBuffer(data.data(), data.size());
+}
+
+void TnxArticle::Validate() {
+  TnxCustomMessage::Validate();
+  if (newsGroups_.empty()) throw EMessageError(MessageText(msgNewsgroupHeaderRequired));
+  if (Subject().empty()) throw EMessageError(MessageText(msgSubjectHeaderRequired));
+}
+
+void TnxArticle::SaveToStream(TStream& stream) {
+  TnxArticleEncoder encoder(*this);
+  encoder.SetOutput(&stream);
+  encoder.EncodeArticle();
+}
+
+void TnxArticle::Clear() {
+  newsGroups_.clear();
+  TnxCustomMessage::Clear();
+}
+
+void TnxArticle::ProcessHeaders(const std::vector<std::string>& lines) {
+  ParseAddress(GetHeaderValue(lines, "FROM"), Sender());
+  newsGroups_ = GetHeaderValue(lines, "NEWSGROUPS");
+  messageID_ = GetHeaderValue(lines, "MESSAGE-ID");
+  const std::string subject = GetHeaderValue(lines, "Subject");
+  if (!subject.empty()) SetSubject(subject);
+  Headers().assign(lines.begin(), lines.end());
+}
+
+}  // namespace nx

@@ -1,0 +1,171 @@
+#include "message/nxmsgcls.h"
+
+#include <cctype>
+
+#include "codec/HeaderWords.h"
+#include "codec/GenSuppt.h"
+#include "codec/nxutils.h"
+
+namespace nx {
+
+namespace {
+
+std::string Cut(std::string_view text) { return std::string(text.substr(0, MaxShortField)); }
+
+// The field name with its colon, as the header lookups compare it.
+std::string FieldKey(std::string_view name) {
+  std::string key(name);
+  if (key.empty() || key.back() != ':') key += ':';
+  return key;
+}
+
+bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(line[i])) !=
+        std::toupper(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsContinuation(std::string_view line) {
+  return !line.empty() && (line.front() == ' ' || line.front() == '\t');
+}
+
+// Index of the first line that starts the field key, or lines.size().
+std::size_t FindField(const std::vector<std::string>& lines, std::string_view key) {
+  std::size_t i = 0;
+  while (i < lines.size() && !StartsWithNoCase(lines[i], key)) ++i;
+  return i;
+}
+
+std::string Lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+}  // namespace
+
+std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_view name) {
+  if (lines.empty() || name.empty()) return {};
+  const std::string key = FieldKey(name);
+  std::size_t i = FindField(lines, key);
+  if (i == lines.size()) return {};
+
+  const std::string& first = lines[i];
+  std::string value = Trim(std::string_view(first).substr(first.find(':') + 1));
+  for (++i; i < lines.size() && IsContinuation(lines[i]); ++i) {
+    value += ' ';
+    value += Trim(lines[i]);
+  }
+  if (StartsWithNoCase(key, "REFERENCES:") && key.size() == 11) return value;
+  value.resize(std::min(value.size(), MaxShortField));
+  return DecodeHeaderWords(value);
+}
+
+void RemoveHeader(std::vector<std::string>& headers, std::string_view name) {
+  if (headers.empty()) return;
+  const std::size_t i = FindField(headers, FieldKey(name));
+  if (i == headers.size()) return;
+  std::size_t end = i + 1;
+  while (end < headers.size() && IsContinuation(headers[end])) ++end;
+  headers.erase(headers.begin() + static_cast<std::ptrdiff_t>(i),
+                headers.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void TnxMailAddress::SetName(std::string_view name) { name_ = Cut(name); }
+
+void TnxMailAddress::SetAddress(std::string_view address) { address_ = Cut(address); }
+
+void TnxMailAddress::Clear() {
+  name_.clear();
+  address_.clear();
+}
+
+void ParseAddress(std::string_view text, TnxMailAddress& address) {
+  const std::size_t open = text.find('<');
+  if (open != std::string_view::npos) {
+    const std::size_t close = text.find('>');
+    if (close != std::string_view::npos && close > open) {
+      address.SetAddress(TrimQuotes(text.substr(open + 1, close - open - 1)));
+      std::string rest(text.substr(0, open));
+      rest += text.substr(close + 1);
+      address.SetName(TrimQuotes(rest));
+    } else {
+      address.SetAddress("");
+      address.SetName(TrimQuotes(text));
+    }
+    return;
+  }
+  const std::size_t paren = text.find('(');
+  if (paren != std::string_view::npos) {
+    address.SetAddress(TrimQuotes(text.substr(0, paren)));
+    // Up to, not including, the last character: the closing ")".
+    const std::size_t nameStart = paren + 1;
+    const std::size_t nameEnd = text.size() - 1;
+    address.SetName(nameEnd > nameStart ? TrimQuotes(text.substr(nameStart, nameEnd - nameStart))
+                                        : std::string());
+    return;
+  }
+  address.SetAddress(text);
+  address.SetName("");
+}
+
+void SplitAddress(std::string_view text, std::string& address, std::string& name) {
+  TnxMailAddress parsed;
+  ParseAddress(text, parsed);
+  address = parsed.Address();
+  name = parsed.Name();
+}
+
+void TnxAttItem::SetFileName(std::string_view name) {
+  fileName_ = Cut(name);
+  if (name.empty()) return;
+  SetContentType(ContentTypeOfFile(name));
+  const std::string type = Lower(contentType_);
+  if (type == "text/plain" || type == "text/rtf" || type == "text/html") {
+    encoding_ = 2;
+  } else if (type == "message/rfc822") {
+    encoding_ = 0;
+  } else {
+    encoding_ = 1;
+  }
+}
+
+void TnxAttItem::SetContentType(std::string_view type) { contentType_ = Cut(type); }
+
+void TnxAttItem::SetEncoding(int encoding) {
+  if (encoding < 0 || encoding >= static_cast<int>(TransferEncodingNames.size())) {
+    throw EListError("List index out of bounds (" + std::to_string(encoding) + ")");
+  }
+  encoding_ = encoding;
+}
+
+TnxAttItem& TnxAttList::Items(int index) {
+  if (index < 0 || index >= Count()) {
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return *items_[static_cast<std::size_t>(index)];
+}
+
+const TnxAttItem& TnxAttList::Items(int index) const {
+  return const_cast<TnxAttList*>(this)->Items(index);
+}
+
+void TnxAttList::Add(std::unique_ptr<TnxAttItem> item) { items_.push_back(std::move(item)); }
+
+void TnxAttList::AddFile(const std::string& path) {
+  auto item = std::make_unique<TnxAttItem>();
+  item->SetFileName(path);
+  item->Data().LoadFromFile(path);
+  Add(std::move(item));
+}
+
+void TnxAttList::Clear() {
+  while (!items_.empty()) items_.pop_back();
+}
+
+}  // namespace nx

@@ -1,0 +1,330 @@
+#include "message/nxparsEncoder.h"
+
+#include <cctype>
+#include <chrono>
+#include <random>
+
+#include "codec/Base64.h"
+#include "codec/QuotedPrintable.h"
+#include "codec/UUCode.h"
+#include "message/AttachmentName.h"
+#include "socket/MessageTable.h"
+
+namespace nx {
+
+namespace {
+
+constexpr std::string_view BoundaryPrefix = "----=_NextPart_000_";
+constexpr std::size_t LongLine = 256;
+constexpr std::size_t Base64Chunk = 57;
+
+// Digits 0 .. 8 from a generator seeded once from the clock.
+class TClockSeededDigits : public TnxBoundaryDigits {
+ public:
+  TClockSeededDigits()
+      : engine_(static_cast<std::mt19937::result_type>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count())) {}
+  int NextDigit() override { return digit_(engine_); }
+
+ private:
+  std::mt19937 engine_;
+  std::uniform_int_distribution<int> digit_{0, 8};
+};
+
+const char* CharSetName(TCharSet charSet) {
+  return charSet == csISO8859 ? "iso-8859-1" : "us-ascii";
+}
+
+std::string Quoted(std::string_view text) {
+  std::string result = "\"";
+  result += text;
+  result += '"';
+  return result;
+}
+
+// Body lines as bytes, each line followed by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+std::vector<std::string> QuotedPrintableLines(std::string bytes) {
+  TMemoryStream stream;
+  stream.Assign(std::move(bytes));
+  std::vector<std::string> lines;
+  TQuotedPrintable(stream, lines).Encode();
+  return lines;
+}
+
+}  // namespace
+
+TnxBoundaryDigits& DefaultBoundaryDigits() {
+  static TClockSeededDigits digits;
+  return digits;
+}
+
+TnxCustomEncoder::TnxCustomEncoder(TnxCustomMessage& message, TnxBoundaryDigits& digits)
+    : message_(message), digits_(digits) {
+  for (const std::string& line : message_.Body()) {
+    if (line.size() >= LongLine) {
+      hasLongLines_ = true;
+      break;
+    }
+  }
+}
+
+void TnxCustomEncoder::EncodeArticle() {
+  if (output_ == nullptr) throw EStreamError("No output stream for the article");
+  output_->SetPosition(0);
+  WriteHeaders();
+  if (message_.Encoding() == meUU) {
+    WriteUUArticle();
+    return;
+  }
+  const std::string type = message_.ContentType();
+  const bool htmlOrRtf = type == "text/html" || type == "text/rtf";
+  const TnxAttList& attachments = message_.Attachments();
+  if (type == "multipart/mixed") {
+    WriteMultipart(type, MultipartForm::Mixed);
+  } else if (type == "multipart/alternative") {
+    WriteMultipart(type, MultipartForm::Alternative);
+  } else if (type == "text/plain" || (!message_.DetermineContentType() && !htmlOrRtf)) {
+    if (attachments.Count() == 0) {
+      WriteTextBody(type);
+    } else {
+      WriteLosslessSinglePart();
+    }
+  } else if (htmlOrRtf) {
+    if (attachments.Count() == 0 || IsBodyFile(attachments.Items(0))) {
+      WriteHtmlRtfBody(type);
+    } else {
+      WriteLosslessSinglePart();
+    }
+  } else {
+    WriteLosslessSinglePart();
+  }
+}
+
+bool TnxCustomEncoder::IsBodyFile(const TnxAttItem& item) const {
+  if (message_.Attachments().Count() != 1 || !message_.Body().empty()) return false;
+  std::string name = AttachmentName(item.FileName());
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == "_htmbody.htm" || name == "_rtfbody.rtf";
+}
+
+void TnxCustomEncoder::WriteLosslessSinglePart() {
+  // One attachment as the whole body cannot also carry body lines or further
+  // attachments: then only the mixed layout keeps everything.
+  const int count = message_.Attachments().Count();
+  if (count > 1 || (count == 1 && !message_.Body().empty())) {
+    WriteMultipart("multipart/mixed", MultipartForm::Mixed);
+  } else {
+    WriteSinglePart();
+  }
+}
+
+void TnxCustomEncoder::StripHeaders() {
+  TnxHeaders& headers = message_.Headers();
+  for (std::string_view field : {"From", "To", "CC", "BCC"}) RemoveHeader(headers, field);
+  if (message_.RemoveRRHeader()) RemoveHeader(headers, "Return-Receipt-To");
+  for (std::string_view field : {"X-Priority", "Subject", "Mime-Version", "Content-Type",
+                                 "X-Encoding", "Content-Transfer-Encoding"}) {
+    RemoveHeader(headers, field);
+  }
+}
+
+void TnxCustomEncoder::WriteLine(std::string_view line) {
+  output_->WriteString(line);
+  output_->WriteString("\r\n");
+}
+
+void TnxCustomEncoder::WriteHeaderLine(std::string_view line) {
+  // A line break inside a header value would smuggle in header lines of its
+  // own (an "Approved:" line, a second "Newsgroups:").
+  if (line.find_first_of("\r\n") != std::string_view::npos) {
+    throw EMessageError("A header line holds a line break");
+  }
+  WriteLine(line);
+}
+
+void TnxCustomEncoder::EncodeBodyLines() {
+  if (message_.CharSet() == csISO8859 || hasLongLines_ || !message_.CustomCharSet().empty()) {
+    workLines_ = QuotedPrintableLines(JoinLines(message_.Body()));
+  } else {
+    workLines_ = message_.Body();
+  }
+}
+
+void TnxCustomEncoder::WriteTextPartHeaders(std::string_view type) {
+  std::string charSet;
+  bool quotedPrintable = true;
+  if (!message_.CustomCharSet().empty()) {
+    charSet = message_.CustomCharSet();
+  } else if (message_.CharSet() == csISO8859) {
+    charSet = CharSetName(csISO8859);
+  } else {
+    charSet = CharSetName(csUSASCII);
+    quotedPrintable = hasLongLines_;
+  }
+  WriteHeaderLine("Content-Type: " + std::string(type) + "; charset=" + Quoted(charSet));
+  WriteHeaderLine(quotedPrintable ? "Content-Transfer-Encoding: quoted-printable"
+                                  : "Content-Transfer-Encoding: 7bit");
+}
+
+void TnxCustomEncoder::WriteTextBody(std::string_view type) {
+  WriteTextPartHeaders(type);
+  WriteLine("");
+  EncodeBodyLines();
+  for (const std::string& line : workLines_) WriteLine(line);
+  workLines_.clear();
+}
+
+void TnxCustomEncoder::WriteHtmlRtfBody(std::string_view type) {
+  std::string contentType = type == "text/html" ? "Content-Type: text/html" : "Content-Type: text/rtf";
+  if (message_.CharSet() == csISO8859) contentType += "; charset=" + Quoted(CharSetName(csISO8859));
+  WriteHeaderLine(contentType);
+  WriteHeaderLine("Content-Transfer-Encoding: quoted-printable");
+  WriteLine("");
+  // A message made of nothing but "_htmbody.htm" / "_rtfbody.rtf" carries its
+  // body in that attachment: its bytes are the text to write.
+  const TnxAttList& attachments = message_.Attachments();
+  std::string bytes;
+  if (attachments.Count() == 1 && IsBodyFile(attachments.Items(0))) {
+    bytes = std::string(attachments.Items(0).Data().View());
+  } else {
+    bytes = JoinLines(message_.Body());
+  }
+  message_.Body() = QuotedPrintableLines(std::move(bytes));
+  for (const std::string& line : message_.Body()) WriteLine(line);
+}
+
+void TnxCustomEncoder::WriteAttachmentHeaders(const TnxAttItem& item) {
+  const std::string name = Quoted(AttachmentName(item.FileName()));
+  WriteHeaderLine("Content-Type: " + item.ContentType() + "; name=" + name);
+  WriteHeaderLine("Content-Transfer-Encoding: " +
+                  std::string(TransferEncodingNames[static_cast<std::size_t>(item.Encoding())]));
+  WriteHeaderLine("Content-Disposition: attachment; filename=" + name);
+}
+
+void TnxCustomEncoder::WriteSinglePart() {
+  const TnxAttItem& item = message_.Attachments().Items(0);
+  WriteAttachmentHeaders(item);
+  WriteLine("");
+  WriteAttachmentData(item);
+}
+
+void TnxCustomEncoder::WriteAttachmentData(const TnxAttItem& item) {
+  const std::string_view data = item.Data().View();
+  switch (item.Encoding()) {
+    case 1: {
+      std::string line;
+      for (std::size_t at = 0; at < data.size(); at += Base64Chunk) {
+        line.clear();
+        EncodeBase64Line(data.substr(at, Base64Chunk), line);
+        WriteLine(line);
+      }
+      break;
+    }
+    case 2:
+      for (const std::string& line : QuotedPrintableLines(std::string(data))) WriteLine(line);
+      break;
+    default: {
+      // Split at CR LF, CR or LF; a line end at the very end adds no empty line.
+      std::size_t start = 0;
+      while (start < data.size()) {
+        const std::size_t end = data.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+          WriteLine(data.substr(start));
+          break;
+        }
+        WriteLine(data.substr(start, end - start));
+        start = end + 1;
+        if (data[end] == '\r' && start < data.size() && data[start] == '\n') ++start;
+      }
+      break;
+    }
+  }
+}
+
+std::string TnxCustomEncoder::NewBoundary() {
+  std::string boundary(BoundaryPrefix);
+  for (int i = 0; i < 8; ++i) boundary += static_cast<char>('0' + digits_.NextDigit());
+  return boundary;
+}
+
+void TnxCustomEncoder::WriteMultipart(std::string_view type, MultipartForm form) {
+  const std::string boundary = NewBoundary();
+  const std::string delimiter = "--" + boundary;
+  WriteHeaderLine("Content-Type: " + std::string(type) + "; boundary=" + Quoted(boundary));
+  WriteLine("");
+  WriteLine(MessageText(msgMultipartPreamble));
+  WriteLine("");
+  WriteLine(delimiter);
+  if (form == MultipartForm::Mixed && !message_.Body().empty()) {
+    WriteTextPartHeaders("text/plain");
+    WriteLine("");
+    EncodeBodyLines();
+    for (const std::string& line : workLines_) WriteLine(line);
+    workLines_.clear();
+    WriteLine("");
+    WriteLine(delimiter);
+  }
+  const TnxAttList& attachments = message_.Attachments();
+  for (int i = 0; i < attachments.Count(); ++i) {
+    const TnxAttItem& item = attachments.Items(i);
+    if (i > 0) WriteLine(delimiter);
+    WriteAttachmentHeaders(item);
+    WriteLine("");
+    WriteAttachmentData(item);
+    WriteLine("");
+    if (i == attachments.Count() - 1) WriteLine(delimiter + "--");
+  }
+}
+
+void TnxCustomEncoder::WriteUUArticle() {
+  WriteLine("");
+  for (const std::string& line : message_.Body()) WriteLine(line);
+  const TnxAttList& attachments = message_.Attachments();
+  std::string line;
+  for (int i = 0; i < attachments.Count(); ++i) {
+    const TnxAttItem& item = attachments.Items(i);
+    WriteLine("");
+    WriteHeaderLine("begin 600 " + AttachmentName(item.FileName()));
+    const std::string_view data = item.Data().View();
+    for (std::size_t at = 0; at < data.size(); at += UULineBytes) {
+      line.clear();
+      EncodeUULine(data.substr(at, UULineBytes), line);
+      WriteLine(line);
+    }
+    WriteLine("`");
+    WriteLine("end");
+  }
+}
+
+TnxArticleEncoder::TnxArticleEncoder(TnxCustomMessage& message, TnxBoundaryDigits& digits)
+    : TnxCustomEncoder(message, digits), article_(AsArticle(message)) {}
+
+TnxArticle& TnxArticleEncoder::AsArticle(TnxCustomMessage& message) {
+  auto* article = dynamic_cast<TnxArticle*>(&message);
+  if (article == nullptr) throw EInvalidCast();
+  return *article;
+}
+
+void TnxArticleEncoder::WriteHeaders() {
+  const TnxMailAddress& sender = article_.Sender();
+  WriteHeaderLine("From:     " + sender.Name() + " <" + sender.Address() + ">");
+  WriteHeaderLine("Newsgroups: " + article_.NewsGroups());
+  StripHeaders();
+  for (const std::string& line : article_.Headers()) WriteHeaderLine(line);
+  if (!article_.Subject().empty()) WriteHeaderLine("Subject: " + article_.Subject());
+  if (article_.Encoding() == meMIME) WriteLine("Mime-Version: 1.0");
+}
+
+}  // namespace nx

@@ -1,0 +1,288 @@
+#include "message/nxmsgcls.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace nx {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct HeaderCase {
+  const char* label;
+  Lines lines;
+  const char* name;
+  std::string expected;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.label; }
+
+class GetHeaderValueTest : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(GetHeaderValueTest, FindsUnfoldsAndCuts) {
+  const HeaderCase& c = GetParam();
+  EXPECT_EQ(GetHeaderValue(c.lines, c.name), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, GetHeaderValueTest,
+    ::testing::Values(
+        HeaderCase{"upper_case_line", {"SUBJECT: x"}, "Subject", "x"},
+        HeaderCase{"lower_case_no_blank", {"subject:x"}, "Subject", "x"},
+        HeaderCase{"name_with_colon", {"From: a", "Subject: x"}, "Subject:", "x"},
+        HeaderCase{"blank_before_colon", {"Subject : x"}, "Subject", ""},
+        HeaderCase{"longer_field_name", {"X-Subject: x"}, "Subject", ""},
+        HeaderCase{"value_trimmed", {"Subject: \t x y \t"}, "Subject", "x y"},
+        HeaderCase{"folded_tab_and_blank", {"Subject: a", "\tb", " c", "From: z"}, "Subject",
+                   "a b c"},
+        HeaderCase{"folding_ends_at_field", {"Subject: a", "From: b", " c"}, "Subject", "a"},
+        HeaderCase{"first_of_two", {"Subject: one", "Subject: two"}, "Subject", "one"},
+        HeaderCase{"empty_list", {}, "Subject", ""},
+        HeaderCase{"absent_field", {"From: a"}, "Subject", ""},
+        HeaderCase{"empty_name", {": a"}, "", ""},
+        HeaderCase{"value_after_first_colon", {"Subject: Re: x"}, "Subject", "Re: x"},
+        HeaderCase{"b_encoded_word", {"Subject: =?iso-8859-1?B?QUJD?="}, "Subject", "ABC"},
+        HeaderCase{"q_encoded_word", {"Subject: =?iso-8859-1?Q?Caf=E9_au_lait?="}, "Subject",
+                   "Caf\xE9 au lait"},
+        HeaderCase{"long_subject_cut", {"Subject: " + std::string(300, 's')}, "Subject",
+                   std::string(255, 's')},
+        HeaderCase{"long_references_whole", {"References: " + std::string(400, 'r')},
+                   "references", std::string(400, 'r')},
+        HeaderCase{"references_not_decoded", {"References: <=?x?B?QUJD?=>"}, "REFERENCES:",
+                   "<=?x?B?QUJD?=>"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct RemoveCase {
+  const char* label;
+  Lines lines;
+  const char* name;
+  Lines expected;
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* out) { *out << c.label; }
+
+class RemoveHeaderTest : public ::testing::TestWithParam<RemoveCase> {};
+
+TEST_P(RemoveHeaderTest, DropsFirstFieldWithItsContinuations) {
+  const RemoveCase& c = GetParam();
+  Lines lines = c.lines;
+  RemoveHeader(lines, c.name);
+  EXPECT_EQ(lines, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removal, RemoveHeaderTest,
+    ::testing::Values(
+        RemoveCase{"single_line", {"From: a", "To: b", "Subject: c"}, "To", {"From: a", "Subject: c"}},
+        RemoveCase{"with_continuations",
+                   {"To: b", " c", "\td", "Subject: e"},
+                   "to:",
+                   {"Subject: e"}},
+        RemoveCase{"only_first_of_two",
+                   {"To: a", " a2", "From: x", "To: b", " b2"},
+                   "TO",
+                   {"From: x", "To: b", " b2"}},
+        RemoveCase{"absent", {"From: a"}, "To", {"From: a"}},
+        RemoveCase{"empty_list", {}, "To", {}},
+        RemoveCase{"longer_name_kept", {"X-To: a", "Reply-To: b"}, "To", {"X-To: a", "Reply-To: b"}},
+        RemoveCase{"last_line", {"From: a", "To: b"}, "To", {"From: a"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TnxHeaders, IsAnOrderedListKeepingDuplicates) {
+  TnxHeaders headers{"Subject: a", " b", "Subject: c"};
+  EXPECT_EQ(headers.size(), 3u);
+  EXPECT_EQ(GetHeaderValue(headers, "Subject"), "a b");
+  RemoveHeader(headers, "Subject");
+  EXPECT_EQ(GetHeaderValue(headers, "Subject"), "c");
+}
+
+struct AddressCase {
+  const char* label;
+  std::string text;
+  std::string address;
+  std::string name;
+};
+
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.label; }
+
+class ParseAddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ParseAddressTest, SplitsNameAndAddress) {
+  const AddressCase& c = GetParam();
+  TnxMailAddress parsed;
+  parsed.SetName("old name");
+  parsed.SetAddress("old@address");
+  ParseAddress(c.text, parsed);
+  EXPECT_EQ(parsed.Address(), c.address);
+  EXPECT_EQ(parsed.Name(), c.name);
+
+  std::string address = "?";
+  std::string name = "?";
+  SplitAddress(c.text, address, name);
+  EXPECT_EQ(address, c.address);
+  EXPECT_EQ(name, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ParseAddressTest,
+    ::testing::Values(
+        AddressCase{"angle_brackets", "Jo Do <x>", "x", "Jo Do"},
+        AddressCase{"quoted_name", "\"Jo Do\" <x>", "x", "Jo Do"},
+        AddressCase{"name_after_address", "<x> Jo Do", "x", "Jo Do"},
+        AddressCase{"quoted_address", "Jo <\" x \">", " x ", "Jo"},
+        AddressCase{"parenthesised_name", "x (Jo Do)", "x", "Jo Do"},
+        AddressCase{"parenthesis_last", "x (", "x", ""},
+        AddressCase{"bare_address", "x", "x", ""},
+        AddressCase{"bare_address_untrimmed", "  x@y  ", "  x@y  ", ""},
+        AddressCase{"no_closing_bracket", "Jo <x", "", "Jo <x"},
+        AddressCase{"closing_before_opening", "Jo >x<", "", "Jo >x<"},
+        AddressCase{"empty", "", "", ""},
+        AddressCase{"long_name_cut", std::string(300, 'n') + " <x>", "x", std::string(255, 'n')},
+        AddressCase{"long_address_cut", std::string(300, 'a'), std::string(255, 'a'), ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TnxMailAddress, StartsEmptyCutsAndClears) {
+  TnxMailAddress address;
+  EXPECT_EQ(address.Name(), "");
+  EXPECT_EQ(address.Address(), "");
+  address.SetName(std::string(256, 'n'));
+  address.SetAddress(std::string(255, 'a'));
+  EXPECT_EQ(address.Name().size(), 255u);
+  EXPECT_EQ(address.Address().size(), 255u);
+  address.Clear();
+  EXPECT_EQ(address.Name(), "");
+  EXPECT_EQ(address.Address(), "");
+}
+
+TEST(TransferEncodingNames, AreTheAttachmentPartTexts) {
+  EXPECT_EQ(TransferEncodingNames[0], "7 bit");
+  EXPECT_EQ(TransferEncodingNames[1], "base64");
+  EXPECT_EQ(TransferEncodingNames[2], "quoted-printable");
+}
+
+struct FileNameCase {
+  const char* label;
+  std::string name;
+  std::string contentType;
+  int encoding;
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* out) { *out << c.label; }
+
+class SetFileNameTest : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(SetFileNameTest, DerivesTypeAndEncodingFromExtension) {
+  const FileNameCase& c = GetParam();
+  TnxAttItem item;
+  item.SetFileName(c.name);
+  EXPECT_EQ(item.FileName(), c.name);
+  EXPECT_EQ(item.ContentType(), c.contentType);
+  EXPECT_EQ(item.Encoding(), c.encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, SetFileNameTest,
+    ::testing::Values(FileNameCase{"plain_text", "notes.txt", "text/plain", 2},
+                      FileNameCase{"html", "C:\\web\\page.html", "text/html", 2},
+                      FileNameCase{"rfc822", "mail.eml", "message/rfc822", 0},
+                      FileNameCase{"image", "/tmp/a.gif", "image/gif", 1},
+                      FileNameCase{"unknown", "data.zzqq", "application/octet-stream", 1},
+                      FileNameCase{"no_extension", "README", "application/octet-stream", 1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TnxAttItem, StartsEmptyAndKeepsSettingsForAnEmptyName) {
+  TnxAttItem item;
+  EXPECT_EQ(item.Data().Size(), 0);
+  EXPECT_EQ(item.FileName(), "");
+  EXPECT_EQ(item.ContentType(), "");
+  EXPECT_EQ(item.Encoding(), 0);
+
+  item.SetFileName("a.gif");
+  item.SetContentType("application/x-kept");
+  item.SetEncoding(2);
+  item.SetFileName("");
+  EXPECT_EQ(item.FileName(), "");
+  EXPECT_EQ(item.ContentType(), "application/x-kept");
+  EXPECT_EQ(item.Encoding(), 2);
+}
+
+TEST(TnxAttItem, CutsLongTextsAndRefusesUnknownEncodings) {
+  TnxAttItem item;
+  item.SetFileName(std::string(300, 'f') + ".txt");
+  EXPECT_EQ(item.FileName(), std::string(255, 'f'));
+  EXPECT_EQ(item.ContentType(), "text/plain");  // from the whole name, before the cut
+  item.SetContentType(std::string(256, 't'));
+  EXPECT_EQ(item.ContentType().size(), 255u);
+  for (int bad : {-1, 3}) {
+    EXPECT_THROW(item.SetEncoding(bad), EListError) << bad;
+    EXPECT_EQ(item.Encoding(), 2);
+  }
+}
+
+class TnxAttListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("nx_attlist_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(TnxAttListTest, AddFileReadsTheWholeFile) {
+  TnxAttList list;
+  const std::string bytes("GIF89a\0\r\n\xFF", 10);
+  const std::string gif = WriteFile("a.gif", bytes);
+  const std::string empty = WriteFile("empty.txt", "");
+  list.AddFile(gif);
+  list.AddFile(empty);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(0).FileName(), gif);
+  EXPECT_EQ(list.Items(0).ContentType(), "image/gif");
+  EXPECT_EQ(list.Items(0).Encoding(), 1);
+  EXPECT_EQ(list.Items(0).Data().View(), bytes);
+  EXPECT_EQ(list.Items(1).Data().Size(), 0);
+  EXPECT_EQ(list.Items(1).Encoding(), 2);
+}
+
+TEST_F(TnxAttListTest, AddFileOfAMissingFileAppendsNothing) {
+  TnxAttList list;
+  EXPECT_THROW(list.AddFile((dir_ / "missing.bin").string()), EFOpenError);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(TnxAttListTest, ItemsOutsideTheListRaiseTheIndexError) {
+  TnxAttList list;
+  auto item = std::make_unique<TnxAttItem>();
+  item->SetFileName("x.zip");
+  list.Add(std::move(item));
+  list.Add(std::make_unique<TnxAttItem>());
+  EXPECT_EQ(list.Items(0).FileName(), "x.zip");
+  for (int bad : {-1, 2, 100}) {
+    try {
+      list.Items(bad);
+      ADD_FAILURE() << "no error for index " << bad;
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(bad) + ")");
+    }
+  }
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_THROW(list.Items(0), EListError);
+}
+
+}  // namespace
+}  // namespace nx
