@@ -283,7 +283,7 @@ TEST_P(SocketOpen, ResolvesAddressAndPort) {
 INSTANTIATE_TEST_SUITE_P(Cases, SocketOpen,
                          testing::Values(AddressCase{"127.0.0.1:1190", 0x7F000001, 1190},
                                          AddressCase{"127.0.0.1:70000", 0x7F000001, 4464},
-                                         AddressCase{"10.1.2.3", 0x0A010203, 119},
+                                         AddressCase{"127.1.2.3", 0x7F010203, 119},
                                          AddressCase{"127.0.0.1:abc", 0x7F000001, 119},
                                          AddressCase{"127.0.0.1:0", 0x7F000001, 119},
                                          AddressCase{"localhost:1119", 0x7F000001, 1119}));
@@ -297,13 +297,13 @@ TEST(SocketOpen, AnUnknownServiceFallsBackToTheDefaultPort) {
   EXPECT_EQ(socket.Port(), 119);
 }
 
-TEST(SocketOpen, AnUnknownHostIsReported) {
+// Only a name that fails before any resolver query: the test machines have no
+// name server to ask, and a query could stall until the time-out.
+TEST(SocketOpen, AnOverlongHostNameIsReportedAsNotFound) {
   TskSocket socket;
   socket.TimeCounter().SetTimeOut(10);
-  for (const std::string& host : {std::string("no-such-host.invalid"), std::string(128, 'h')}) {
-    socket.Server = host;
-    EXPECT_EQ(MessageOf<ESocketError>([&] { socket.Open(); }), "[11001] Host not found");
-  }
+  socket.Server = std::string(128, 'h');
+  EXPECT_EQ(MessageOf<ESocketError>([&] { socket.Open(); }), "[11001] Host not found");
 }
 
 TEST(SocketError, RaiseErrorUsesTheTableAndLetsTheHandlerChangeTheText) {
