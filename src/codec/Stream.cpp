@@ -103,6 +103,7 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
   TFileStream out(fileName, FileMode::Create);
   out.WriteBuffer(data_.data(), data_.size());
+  out.Close();
 }
 
 namespace {
@@ -127,9 +128,18 @@ TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_
   }
 }
 
-TFileStream::~TFileStream() { Close(); }
+TFileStream::~TFileStream() { CloseSilently(); }
 
 void TFileStream::Close() {
+  if (file_ == nullptr) return;
+  std::FILE* file = std::exchange(file_, nullptr);
+  if (std::fclose(file) != 0) {
+    const int osError = errno;
+    throw EWriteError("Cannot write file \"" + fileName_ + "\". " + std::strerror(osError), osError);
+  }
+}
+
+void TFileStream::CloseSilently() noexcept {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
 }

@@ -76,8 +76,12 @@ class TFileStream : public TStream {
 
   const std::string& FileName() const { return fileName_; }
 
- protected:
+  // Flushes and closes the file; a failure (a full disk shows up here) raises EWriteError.
+  // Writers call it before reporting success; the destructor closes without reporting.
   void Close();
+
+ protected:
+  void CloseSilently() noexcept;
 
  private:
   std::string fileName_;

@@ -111,6 +111,7 @@ bool TExpert::Base64EncodeFile() {
     WriteTextLine(output, "");
     WriteEncodedLines(input, output, Base64ChunkBytes, EncodeBase64Line);
     WriteTextLine(output, "");
+    output.Close();
     return true;
   });
 }
@@ -150,6 +151,7 @@ bool TExpert::DecodeBase64File() {
     decoded = true;
     output.WriteString(DecodeBase64Text(line));
   }
+  output.Close();
   return decoded;
 }
 
@@ -161,6 +163,7 @@ bool TExpert::UUEncodeFile() {
     WriteEncodedLines(input, output, UULineBytes, EncodeUULine);
     WriteTextLine(output, "`");
     WriteTextLine(output, "end");
+    output.Close();
     return true;
   });
 }
@@ -196,6 +199,7 @@ bool TExpert::DecodeUUFile() {
     DecodeUULine(line, bytes);
     output.WriteString(bytes);
   }
+  output.Close();
   return true;
 }
 

@@ -84,6 +84,7 @@ void TnxCustomMessage::SaveAttachment(int index, const std::string& directory) c
   TFileStream file(path, FileMode::Create);
   const std::string_view data = item.Data().View();
   file.WriteBuffer(data.data(), data.size());
+  file.Close();
 }
 
 void TnxArticle::Validate() {

@@ -78,6 +78,7 @@ void TnxNewsGroupList::SaveToStream(TStream& stream) const {
 void TnxNewsGroupList::SaveToFile(const std::string& fileName) const {
   TFileStream file(fileName, FileMode::Create);
   SaveToStream(file);
+  file.Close();
 }
 
 }  // namespace nx

@@ -20,7 +20,7 @@ std::string NewTempFileName() {
 TTempFileStream::TTempFileStream() : TFileStream(NewTempFileName(), FileMode::Create) {}
 
 TTempFileStream::~TTempFileStream() {
-  Close();
+  CloseSilently();
   // A file that cannot be deleted is left behind; destruction must not fail.
   if (deleteOnFree_) std::remove(FileName().c_str());
 }

@@ -64,3 +64,18 @@ TEST(FileStream, OpeningAMissingFileRaisesOpenError) {
 
 }  // namespace
 }  // namespace nx
+
+namespace nx {
+namespace {
+
+// A small write stays in the stream's buffer; the full disk only shows when it is flushed.
+TEST(FileStream, CloseReportsAWriteThatFailsWhenFlushed) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  TFileStream out("/dev/full", FileMode::OpenWrite);
+  out.WriteString("a few bytes");
+  EXPECT_THROW(out.Close(), EWriteError);
+  EXPECT_NO_THROW(out.Close());
+}
+
+}  // namespace
+}  // namespace nx
