@@ -11,6 +11,7 @@
 
 #include "nntp/NNTP.h"
 #include "socket/SocketExceptions.h"
+#include "TestHelpers.h"
 
 namespace nx {
 namespace {
@@ -47,20 +48,9 @@ class NNTPServer : public testing::Test {
   std::string host_, port_, authPort_;
 };
 
-template <class E, class F>
-std::string MessageOf(F action) {
-  try {
-    action();
-  } catch (const E& error) {
-    return error.what();
-  }
-  return "(nothing raised)";
-}
+using test::MessageOf;
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
 std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 

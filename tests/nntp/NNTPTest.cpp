@@ -8,21 +8,14 @@
 
 #include "FakeServer.h"
 #include "socket/SocketExceptions.h"
+#include "TestHelpers.h"
 
 namespace nx {
 namespace {
 
 using test::FakeServer;
 
-template <class E, class F>
-std::string MessageOf(F action) {
-  try {
-    action();
-  } catch (const E& error) {
-    return error.what();
-  }
-  return "(nothing raised)";
-}
+using test::MessageOf;
 
 // A client of the fake server, with the goodbye scripted by the test.
 struct Session {
@@ -293,10 +286,7 @@ TEST(NNTPSafety, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(s.End().empty());
 }
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
 TEST(NNTPLog, TheSessionLogShowsTheDialogueWithoutThePassword) {
   const std::string path = (std::filesystem::temp_directory_path() / "nx_nntp_session.log").string();

@@ -11,6 +11,7 @@
 #include "socket/MessageTable.h"
 #include "socket/SocketExceptions.h"
 #include "socket/TempFileStream.h"
+#include "TestHelpers.h"
 
 namespace nx {
 namespace {
@@ -25,20 +26,9 @@ void Connect(TskSocket& socket, FakeServer& server) {
   socket.Connect();
 }
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
-template <class E, class F>
-std::string MessageOf(F action) {
-  try {
-    action();
-  } catch (const E& error) {
-    return error.what();
-  }
-  return "(nothing raised)";
-}
+using test::MessageOf;
 
 TEST(SocketReply, ReplyCodeReadsTheFirstThreeCharacters) {
   TskSocket socket;
