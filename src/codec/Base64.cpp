@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
-#include "codec/ByteOrder.h"
-#include "codec/ByteScan.h"
+#include "codec/SixBitGroups.h"
 #include "codec/Exception.h"
 
 namespace nx {
@@ -34,30 +32,20 @@ constexpr std::array<std::uint8_t, 256> kTextValues = [] {
   return table;
 }();
 
-// Character -> value already shifted into its place among four (shift 18, 12, 6 or 0); a character
-// that is not a plain value sets bit 24, so one OR over a group tells whether all four were valid.
-constexpr std::uint32_t kNotAValue = 1u << 24;
-using ShiftedTable = std::array<std::uint32_t, 256>;
-constexpr ShiftedTable Shifted(const std::array<std::uint8_t, 256>& values, int shift) {
-  ShiftedTable table{};
-  for (std::size_t c = 0; c < 256; ++c) table[c] = values[c] < 64 ? std::uint32_t{values[c]} << shift : kNotAValue;
-  return table;
-}
+using sixbit::ByteAt;
+using sixbit::kNotAValue;
+using sixbit::Shifted;
+using sixbit::ShiftedTable;
+
 constexpr ShiftedTable kLine0 = Shifted(kLineValues, 18), kLine1 = Shifted(kLineValues, 12),
                        kLine2 = Shifted(kLineValues, 6), kLine3 = Shifted(kLineValues, 0);
 constexpr ShiftedTable kText0 = Shifted(kTextValues, 18), kText1 = Shifted(kTextValues, 12),
                        kText2 = Shifted(kTextValues, 6), kText3 = Shifted(kTextValues, 0);
 
-// The two characters of every 12-bit value, as they lie in memory.
-constexpr std::array<std::uint16_t, 4096> kPairs = [] {
-  std::array<std::uint16_t, 4096> table{};
-  for (std::size_t v = 0; v < 4096; ++v) table[v] = byteorder::Pair(Base64Alphabet[v >> 6], Base64Alphabet[v & 63]);
-  return table;
-}();
+constexpr sixbit::PairTable kPairs = sixbit::MakePairTable(Base64Alphabet);
 
 [[noreturn]] void RaiseInvalidCharacter() { throw EInOutError("Invalid Character"); }
 
-inline std::uint8_t Byte(const char* p, std::size_t i) { return static_cast<std::uint8_t>(p[i]); }
 
 inline void Put3(std::uint8_t* dst, std::uint32_t v) {
   dst[0] = static_cast<std::uint8_t>(v >> 16);
@@ -67,22 +55,10 @@ inline void Put3(std::uint8_t* dst, std::uint32_t v) {
 
 // Writes the padded encoding of n bytes to dst, which holds 4 * ceil(n / 3) characters.
 void EncodeInto(const char* src, std::size_t n, char* dst) {
-  std::size_t i = 0;
-  // Two groups at a time: eight bytes loaded, six of them encoded, eight characters stored.
-  for (; i + 8 <= n; i += 6, dst += 8) {
-    const std::uint64_t v = byteorder::LoadBigEndian(src + i);
-    bytescan::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
-                                               kPairs[(v >> 16) & 0xFFF]));
-  }
-  for (; i + 3 <= n; i += 3, dst += 4) {
-    const std::uint32_t v = (std::uint32_t{Byte(src, i)} << 16) | (std::uint32_t{Byte(src, i + 1)} << 8) |
-                            Byte(src, i + 2);
-    std::memcpy(dst, &kPairs[v >> 12], 2);
-    std::memcpy(dst + 2, &kPairs[v & 0xFFF], 2);
-  }
+  const std::size_t i = sixbit::EncodeWholeGroups(src, n, dst, kPairs);
   const std::size_t rest = n - i;
   if (rest == 0) return;
-  const std::uint32_t v = (std::uint32_t{Byte(src, i)} << 16) | (rest == 2 ? std::uint32_t{Byte(src, i + 1)} << 8 : 0);
+  const std::uint32_t v = (std::uint32_t{ByteAt(src, i)} << 16) | (rest == 2 ? std::uint32_t{ByteAt(src, i + 1)} << 8 : 0);
   dst[0] = Base64Alphabet[v >> 18];
   dst[1] = Base64Alphabet[(v >> 12) & 63];
   dst[2] = rest == 2 ? Base64Alphabet[(v >> 6) & 63] : '=';
@@ -124,14 +100,14 @@ std::size_t DecodeBase64Line(std::string_view line, char* out) {
   std::uint32_t seen = 0;  // ORs every group; kNotAValue marks an invalid character
   for (std::size_t g = 0; g < groups; ++g, src += 4, dst += 3) {
     const std::uint32_t v =
-        kLine0[Byte(src, 0)] | kLine1[Byte(src, 1)] | kLine2[Byte(src, 2)] | kLine3[Byte(src, 3)];
+        kLine0[ByteAt(src, 0)] | kLine1[ByteAt(src, 1)] | kLine2[ByteAt(src, 2)] | kLine3[ByteAt(src, 3)];
     seen |= v;
     Put3(dst, v);
   }
   // Left-over characters r = 1..3 carry 6r bits, which fill r bytes once padded with 0 bits.
   if (rest > 0) {
-    const std::uint32_t v = kLine0[Byte(src, 0)] | (rest > 1 ? kLine1[Byte(src, 1)] : 0) |
-                            (rest > 2 ? kLine2[Byte(src, 2)] : 0);
+    const std::uint32_t v = kLine0[ByteAt(src, 0)] | (rest > 1 ? kLine1[ByteAt(src, 1)] : 0) |
+                            (rest > 2 ? kLine2[ByteAt(src, 2)] : 0);
     seen |= v;
     dst[0] = static_cast<std::uint8_t>(v >> 16);
     if (rest > 1) dst[1] = static_cast<std::uint8_t>(v >> 8);
@@ -193,8 +169,8 @@ void DecodeBase64Text(std::string_view s, std::string& out) {
   while (k < padFrom) {
     if (count == 0) {
       while (k + 4 <= padFrom) {
-        const std::uint32_t v = kText0[Byte(src, k)] | kText1[Byte(src, k + 1)] | kText2[Byte(src, k + 2)] |
-                                kText3[Byte(src, k + 3)];
+        const std::uint32_t v = kText0[ByteAt(src, k)] | kText1[ByteAt(src, k + 1)] | kText2[ByteAt(src, k + 2)] |
+                                kText3[ByteAt(src, k + 3)];
         if (v & kNotAValue) break;
         Put3(dst, v);
         dst += 3;
@@ -202,7 +178,7 @@ void DecodeBase64Text(std::string_view s, std::string& out) {
       }
       if (k >= padFrom) break;
     }
-    const std::uint8_t v = kTextValues[Byte(src, k++)];
+    const std::uint8_t v = kTextValues[ByteAt(src, k++)];
     if (v >= 64) continue;
     acc = acc << 6 | v;
     if (++count == 4) {
@@ -213,7 +189,7 @@ void DecodeBase64Text(std::string_view s, std::string& out) {
     }
   }
   for (; k < n; ++k) {
-    const std::uint8_t v = kTextValues[Byte(src, k)];
+    const std::uint8_t v = kTextValues[ByteAt(src, k)];
     if (v < 64) {
       acc = acc << 6 | v;
     } else if (v == kPad) {

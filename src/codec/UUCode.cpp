@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
-#include "codec/ByteOrder.h"
-#include "codec/ByteScan.h"
+#include "codec/SixBitGroups.h"
 #include "codec/Exception.h"
 #include "codec/nxutils.h"
 
@@ -24,24 +22,14 @@ constexpr std::array<std::uint8_t, 256> kValues = [] {
   return table;
 }();
 
-// Character -> value already shifted into its place among four; an invalid character sets bit 24.
-constexpr std::uint32_t kNotAValue = 1u << 24;
-using ShiftedTable = std::array<std::uint32_t, 256>;
-constexpr ShiftedTable Shifted(int shift) {
-  ShiftedTable table{};
-  for (std::size_t c = 0; c < 256; ++c) table[c] = kValues[c] < 64 ? std::uint32_t{kValues[c]} << shift : kNotAValue;
-  return table;
-}
-constexpr ShiftedTable kShift0 = Shifted(18), kShift1 = Shifted(12), kShift2 = Shifted(6), kShift3 = Shifted(0);
+using sixbit::ByteAt;
+using sixbit::kNotAValue;
+using sixbit::ShiftedTable;
 
-// The two characters of every 12-bit value, as they lie in memory.
-constexpr std::array<std::uint16_t, 4096> kPairs = [] {
-  std::array<std::uint16_t, 4096> table{};
-  for (std::size_t v = 0; v < 4096; ++v) table[v] = byteorder::Pair(UUAlphabet[v >> 6], UUAlphabet[v & 63]);
-  return table;
-}();
+constexpr ShiftedTable kShift0 = sixbit::Shifted(kValues, 18), kShift1 = sixbit::Shifted(kValues, 12),
+                       kShift2 = sixbit::Shifted(kValues, 6), kShift3 = sixbit::Shifted(kValues, 0);
 
-inline std::uint8_t Byte(const char* p, std::size_t i) { return static_cast<std::uint8_t>(p[i]); }
+constexpr sixbit::PairTable kPairs = sixbit::MakePairTable(UUAlphabet);
 
 inline char Digit(std::uint32_t value) { return UUAlphabet[value & 63]; }
 
@@ -111,25 +99,13 @@ std::size_t EncodeUULine(std::string_view data, char* out) {
   *dst++ = UUAlphabet[n];
 
   const char* src = data.data();
-  std::size_t i = 0;
-  // Two groups at a time: eight bytes loaded, six of them encoded, eight characters stored.
-  for (; i + 8 <= n; i += 6, dst += 8) {
-    const std::uint64_t v = byteorder::LoadBigEndian(src + i);
-    bytescan::Store(dst, byteorder::JoinPairs(kPairs[v >> 52], kPairs[(v >> 40) & 0xFFF], kPairs[(v >> 28) & 0xFFF],
-                                               kPairs[(v >> 16) & 0xFFF]));
-  }
-  for (; i + 3 <= n; i += 3, dst += 4) {
-    const std::uint32_t v = (std::uint32_t{Byte(src, i)} << 16) | (std::uint32_t{Byte(src, i + 1)} << 8) |
-                            Byte(src, i + 2);
-    std::memcpy(dst, &kPairs[v >> 12], 2);
-    std::memcpy(dst + 2, &kPairs[v & 0xFFF], 2);
-  }
+  const std::size_t i = sixbit::EncodeWholeGroups(src, n, dst, kPairs);
   // The tail: 1 byte gives 2 characters, 2 bytes give 3; after whole groups of a short line one
   // character of 0 bits follows.
   const std::size_t rest = n - i;
   const std::uint32_t v = rest == 0 ? 0
-                                    : (std::uint32_t{Byte(src, i)} << 16) |
-                                          (rest == 2 ? std::uint32_t{Byte(src, i + 1)} << 8 : 0);
+                                    : (std::uint32_t{ByteAt(src, i)} << 16) |
+                                          (rest == 2 ? std::uint32_t{ByteAt(src, i + 1)} << 8 : 0);
   const std::size_t tail = chars - 4 * (i / 3);
   for (std::size_t t = 0; t < tail; ++t) dst[t] = Digit(v >> (18 - 6 * t));
   return 1 + chars;
@@ -163,8 +139,8 @@ std::size_t DecodeUULine(std::string_view line, char* out) {
   std::size_t c = 0;
   // Whole groups whose characters are all present.
   for (; written + 3 <= n && c + 4 <= available; written += 3, c += 4) {
-    const std::uint32_t v = kShift0[Byte(src, c)] | kShift1[Byte(src, c + 1)] | kShift2[Byte(src, c + 2)] |
-                            kShift3[Byte(src, c + 3)];
+    const std::uint32_t v = kShift0[ByteAt(src, c)] | kShift1[ByteAt(src, c + 1)] | kShift2[ByteAt(src, c + 2)] |
+                            kShift3[ByteAt(src, c + 3)];
     seen |= v;
     dst[written] = static_cast<char>(v >> 16);
     dst[written + 1] = static_cast<char>(v >> 8);
@@ -174,14 +150,14 @@ std::size_t DecodeUULine(std::string_view line, char* out) {
   while (written < n) {
     std::uint32_t v = 0;
     for (std::size_t k = 0; k < 4; ++k, ++c) {
-      const std::uint32_t value = c < available ? kShift3[Byte(src, c)] : 0u;
+      const std::uint32_t value = c < available ? kShift3[ByteAt(src, c)] : 0u;
       seen |= value;
       v = v << 6 | value;
     }
     for (int b = 0; b < 3 && written < n; ++b) dst[written++] = static_cast<char>(v >> (16 - 8 * b));
   }
   // Characters after the needed ones must still be valid.
-  for (; c < available; ++c) seen |= kShift3[Byte(src, c)];
+  for (; c < available; ++c) seen |= kShift3[ByteAt(src, c)];
   if (seen & kNotAValue) throw EInOutError("Invalid Character");
   return n;
 }
