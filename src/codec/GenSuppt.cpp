@@ -40,6 +40,11 @@ std::string NameOfPath(std::string_view path) {
   return std::string(name.substr(0, kMaxNameLength));
 }
 
+std::string NameOfAnyPath(std::string_view path) {
+  const std::size_t last = path.find_last_of("\\/:");
+  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
 std::string ContentTypeOfFile(std::string_view fileName) {
   // The extension with its point; a point inside a directory name is none.
   const std::size_t dot = fileName.find_last_of(".\\:/");

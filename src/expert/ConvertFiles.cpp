@@ -74,7 +74,7 @@ void WriteEncodedLines(TStream& input, TStream& output, std::size_t chunkBytes, 
   } while (got == block.size());
 }
 
-std::string FileNameOf(std::string_view path) { return NameOfPath(platform::LastPathComponent(path)); }
+std::string FileNameOf(std::string_view path) { return NameOfPath(NameOfAnyPath(path)); }
 
 std::string BeginLineOutputName(std::string_view beginLine) {
   constexpr std::size_t nameStart = 10;  // after "begin", a space, a three-digit mode and a space

@@ -3,8 +3,9 @@
 #include <cctype>
 
 #include "codec/Exception.h"
-#include "message/AttachmentName.h"
+#include "codec/GenSuppt.h"
 #include "message/nxparsEncoder.h"
+#include "platform/FilePath.h"
 #include "socket/MessageTable.h"
 
 namespace nx {
@@ -45,10 +46,10 @@ std::string TnxCustomMessage::ContentType() {
   if (encoding_ == meUU) {
     type.clear();
   } else if (count == 1 && body_.empty() &&
-             Lower(AttachmentName(attachments_.Items(0).FileName())) == "_rtfbody.rtf") {
+             Lower(NameOfAnyPath(attachments_.Items(0).FileName())) == "_rtfbody.rtf") {
     type = "text/rtf";
   } else if (count == 1 && body_.empty() &&
-             Lower(AttachmentName(attachments_.Items(0).FileName())) == "_htmbody.htm") {
+             Lower(NameOfAnyPath(attachments_.Items(0).FileName())) == "_htmbody.htm") {
     type = "text/html";
   } else if (!body_.empty()) {
     if (count > 0) {
@@ -73,11 +74,8 @@ void TnxCustomMessage::SetContentType(std::string_view type) {
 
 void TnxCustomMessage::SaveAttachment(int index, const std::string& directory) const {
   const TnxAttItem& item = attachments_.Items(index);
-  const std::string name = AttachmentName(item.FileName());
-  std::string path = directory;
-  // "/" is this system's directory separator; the Windows form appends "\".
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += name;
+  const std::string name = NameOfAnyPath(item.FileName());
+  const std::string path = platform::AddPathDelimiter(directory) + name;
   if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) {
     throw EFCreateError("Cannot create file \"" + path + "\". Invalid file name");
   }

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "codec/Base64.h"
+#include "codec/GenSuppt.h"
 #include "codec/QuotedPrintable.h"
 #include "codec/UUCode.h"
-#include "message/AttachmentName.h"
 #include "socket/MessageTable.h"
 
 namespace nx {
@@ -114,7 +114,7 @@ void TnxCustomEncoder::EncodeArticle() {
 
 bool TnxCustomEncoder::IsBodyFile(const TnxAttItem& item) const {
   if (message_.Attachments().Count() != 1 || !message_.Body().empty()) return false;
-  std::string name = AttachmentName(item.FileName());
+  std::string name = NameOfAnyPath(item.FileName());
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name == "_htmbody.htm" || name == "_rtfbody.rtf";
 }
@@ -206,7 +206,7 @@ void TnxCustomEncoder::WriteHtmlRtfBody(std::string_view type) {
 }
 
 void TnxCustomEncoder::WriteAttachmentHeaders(const TnxAttItem& item) {
-  const std::string name = Quoted(AttachmentName(item.FileName()));
+  const std::string name = Quoted(NameOfAnyPath(item.FileName()));
   WriteHeaderLine("Content-Type: " + item.ContentType() + "; name=" + name);
   WriteHeaderLine("Content-Transfer-Encoding: " +
                   std::string(TransferEncodingNames[static_cast<std::size_t>(item.Encoding())]));
@@ -296,7 +296,7 @@ void TnxCustomEncoder::WriteUUArticle() {
   for (int i = 0; i < attachments.Count(); ++i) {
     const TnxAttItem& item = attachments.Items(i);
     WriteLine("");
-    WriteHeaderLine("begin 600 " + AttachmentName(item.FileName()));
+    WriteHeaderLine("begin 600 " + NameOfAnyPath(item.FileName()));
     const std::string_view data = item.Data().View();
     for (std::size_t at = 0; at < data.size(); at += UULineBytes) {
       line.clear();

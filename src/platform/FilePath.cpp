@@ -10,11 +10,6 @@ std::string AddPathDelimiter(std::string_view path) {
   return result;
 }
 
-std::string LastPathComponent(std::string_view path) {
-  const std::size_t cut = path.rfind(PathDelimiter);
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
 bool FileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);

@@ -12,9 +12,6 @@ inline constexpr char PathDelimiter = '/';
 // path followed by a file name names a file inside that directory.
 std::string AddPathDelimiter(std::string_view path);
 
-// The text after the last PathDelimiter (the whole path when there is none).
-std::string LastPathComponent(std::string_view path);
-
 // True when path names something that exists and is not a directory.
 bool FileExists(const std::string& path);
 // True when path names a directory.

@@ -52,6 +52,14 @@ TEST(PathHelpersTest, NameIsCutAt260Characters) {
   EXPECT_EQ(NameOfPath("C:\\" + longName.substr(0, 260)), longName.substr(0, 260));
 }
 
+TEST(PathHelpersTest, NameOfAnyPathSplitsAtEveryForm) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\dir\\a.gif", "a.gif"}, {"/srv/x/a.bin", "a.bin"}, {"d:a.txt", "a.txt"},
+      {"..\\../etc/passwd", "passwd"}, {"dir/", ""},          {"plain.txt", "plain.txt"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(NameOfAnyPath(path), name) << path;
+}
+
 TEST(ContentTypeOfFileTest, SystemTypeOfTheExtensionOrOctetStream) {
   struct Case {
     std::string fileName;
