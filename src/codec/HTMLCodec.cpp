@@ -6,6 +6,7 @@
 
 #include "codec/ByteScan.h"
 #include "codec/Exception.h"
+#include "codec/SlotEncoder.h"
 #include "codec/TOutputBuffer.h"
 
 namespace nx {
@@ -94,12 +95,8 @@ constexpr std::array<std::string_view, 256> BuildNames() {
   return names;
 }
 
-// What HTMLEncodeText writes for one byte, padded to 8 bytes so that the
-// encoder can always store a whole slot.
-struct EncodedByte {
-  std::array<char, 8> Text{};
-  std::uint8_t Length = 0;
-};
+// What HTMLEncodeText writes for each byte.
+using EncodedByte = TEncodedSlot<8>;
 
 constexpr std::array<EncodedByte, 256> BuildEncodeTable() {
   const std::array<std::string_view, 256> names = BuildNames();
@@ -152,9 +149,6 @@ constexpr std::array<EncodedByte, 256> kEncoded = BuildEncodeTable();
 constexpr NameIndex kNameIndex = BuildNameIndex();
 
 constexpr int kNoRow = -1;
-
-// Input bytes encoded between two checks of the output's room.
-constexpr std::size_t kEncodeChunk = 4096;
 
 struct RawEntity {
   bool Found = false;
@@ -211,20 +205,7 @@ std::string HTMLDecodeText(std::string_view text) {
 }
 
 void HTMLEncodeText(std::string_view text, std::string& result) {
-  // Room for a quarter more than the input, plus the slots of one chunk.
-  const std::size_t slots = std::min(text.size(), kEncodeChunk) * sizeof(EncodedByte::Text);
-  TOutputBuffer output(result, text.size() + text.size() / 4 + slots);
-  for (std::size_t start = 0; start < text.size(); start += kEncodeChunk) {
-    const std::string_view chunk = text.substr(start, kEncodeChunk);
-    char* out = output.Room(chunk.size() * sizeof(EncodedByte::Text));
-    for (char c : chunk) {
-      const EncodedByte& slot = kEncoded[static_cast<unsigned char>(c)];
-      std::memcpy(out, slot.Text.data(), sizeof(slot.Text));
-      out += slot.Length;
-    }
-    output.Advance(out);
-  }
-  output.Finish();
+  EncodeThroughSlots(text, kEncoded, 4, result);
 }
 
 void HTMLDecodeText(std::string_view text, std::string& result) {

@@ -7,6 +7,7 @@
 
 #include "codec/ByteScan.h"
 #include "codec/Exception.h"
+#include "codec/SlotEncoder.h"
 #include "codec/TOutputBuffer.h"
 
 namespace nx {
@@ -15,20 +16,13 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// Input bytes encoded between two checks of the output's room.
-constexpr std::size_t kEncodeChunk = 4096;
-
 constexpr bool IsCopied(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
          std::string_view("!$'()*-._@").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// What URLEncodeText writes for one byte, padded to 4 bytes so that the
-// encoder can always store a whole slot.
-struct EncodedByte {
-  std::array<char, 4> Text{};
-  std::uint8_t Length = 0;
-};
+// What URLEncodeText writes for each byte.
+using EncodedByte = TEncodedSlot<4>;
 
 constexpr std::array<EncodedByte, 256> BuildEncodeTable() {
   std::array<EncodedByte, 256> table{};
@@ -84,20 +78,7 @@ std::string URLDecodeText(std::string_view text) {
 }
 
 void URLEncodeText(std::string_view text, std::string& result) {
-  // Room for half more than the input, plus the slots of one chunk.
-  const std::size_t slots = std::min(text.size(), kEncodeChunk) * sizeof(EncodedByte::Text);
-  TOutputBuffer output(result, text.size() + text.size() / 2 + slots);
-  for (std::size_t start = 0; start < text.size(); start += kEncodeChunk) {
-    const std::string_view chunk = text.substr(start, kEncodeChunk);
-    char* out = output.Room(chunk.size() * sizeof(EncodedByte::Text));
-    for (char c : chunk) {
-      const EncodedByte& slot = kEncoded[Index(c)];
-      std::memcpy(out, slot.Text.data(), sizeof(slot.Text));
-      out += slot.Length;
-    }
-    output.Advance(out);
-  }
-  output.Finish();
+  EncodeThroughSlots(text, kEncoded, 2, result);
 }
 
 void URLDecodeText(std::string_view text, std::string& result) {
