@@ -33,9 +33,10 @@ constexpr ShiftedTable Shifted(const std::array<std::uint8_t, 256>& values, int 
   return table;
 }
 
-// Writes every whole group of three bytes of src[0, n) as four characters at dst, advancing dst;
+// Writes every whole group of three bytes of src[0, n) as four characters at out, advancing out;
 // returns how many bytes it consumed (a multiple of 3; fewer than 3 are left).
-inline std::size_t EncodeWholeGroups(const char* src, std::size_t n, char*& dst, const PairTable& pairs) {
+inline std::size_t EncodeWholeGroups(const char* src, std::size_t n, char*& out, const PairTable& pairs) {
+  char* dst = out;  // a local cursor stays in a register; the caller's is updated once
   std::size_t i = 0;
   // Two groups at a time: eight bytes loaded, six of them encoded, eight characters stored.
   for (; i + 8 <= n; i += 6, dst += 8) {
@@ -49,6 +50,7 @@ inline std::size_t EncodeWholeGroups(const char* src, std::size_t n, char*& dst,
     std::memcpy(dst, &pairs[v >> 12], 2);
     std::memcpy(dst + 2, &pairs[v & 0xFFF], 2);
   }
+  out = dst;
   return i;
 }
 
