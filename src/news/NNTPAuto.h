@@ -1,0 +1,225 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Variant.h"
+
+namespace nx {
+
+class TnxNNTP;
+class TnxArticle;
+
+// Dispatch identifiers of the script-facing members of TConn.
+enum class TConnDispId : int {
+  SetNewsgroup = 1,
+  FirstArticle = 2,
+  LastArticle = 3,
+  CurrentArticle = 4,
+  TotalArticles = 5,
+  NextArticle = 6,
+  GetArticleHeaders = 7,
+  GetHeaderField = 8,
+  GetAllNewsgroups = 9,
+  GetArticle = 10,
+  GetArticleByNumber = 11,
+  GetArticleByID = 12,
+  PrepareToPost = 13,
+  PostArticle = 14,
+  MessageID = 15,
+  Subject = 16,
+  FromName = 17,
+  FromAddress = 18,
+  ReplyTo = 19,
+  Organization = 20,
+  FollowUpTo = 21,
+  ExpirationDate = 22,
+  Distribution = 23,
+  Groups = 24,
+  ContentType = 25,
+  ClearAttachments = 26,
+  CharSet = 27,
+  CustomCharSet = 28,
+  Encoding = 29,
+  PGPPath = 30,
+  PGPParams = 31,
+  SuppressMsgBody = 32,
+  WordWrap = 33,
+  WordWrapLen = 34,
+  BodyText = 35,
+  ClearBodyText = 36,
+  GetBodyTextFromFile = 37,
+  DateTime = 38,
+  SaveNewsgroupList = 39,
+  UserName = 40,
+  Password = 41,
+  Server = 42,
+  NNTPLog = 43,
+  Connected = 44,
+  Response = 45,
+  TimeOut = 46,
+  AddExtraHeader = 47,
+  AddAttachment = 48,
+  Write = 49,
+  ClearExtraHeaders = 50,
+  References = 51,
+  GetAttachmentInfo = 52,
+  AttContentType = 53,
+  AttFileName = 54,
+  SaveAttachment = 55,
+  AttFileSize = 56,
+  AttachmentCount = 57,
+  AttachmentDirectory = 58,
+  GetNextArticleHeaders = 59,
+  NewsGroups = 62,
+  Lines = 63,
+  Version = 64,
+  PreviousArticle = 65,
+  UpdateGroupInfo = 66,
+};
+
+// The news object a script drives: one session with one server, the article
+// fetched last and the article being composed. Property X reads as X() and
+// writes as SetX(value).
+class TConn {
+ public:
+  using TVariant = platform::TVariant;
+
+  // Creates the client (loading the socket library) and the article.
+  TConn();
+  // Frees the client first (QUIT when connected, session log), then the rest.
+  ~TConn();
+  TConn(const TConn&) = delete;
+  TConn& operator=(const TConn&) = delete;
+
+  // Session and group.
+  bool SetNewsgroup(const std::string& strNewsgroupName);
+  std::int32_t FirstArticle() const;
+  std::int32_t LastArticle() const;
+  std::int32_t CurrentArticle();
+  std::int32_t TotalArticles() const;
+  bool NextArticle();
+  bool PreviousArticle();
+  bool UpdateGroupInfo();
+  std::string Server() const;
+  void SetServer(const std::string& value);
+  std::string UserName() const;
+  void SetUserName(const std::string& value);
+  std::string Password() const;
+  void SetPassword(const std::string& value);
+  std::int32_t TimeOut() const;
+  void SetTimeOut(std::int32_t value);
+  std::string NNTPLog() const;
+  void SetNNTPLog(const std::string& value);
+  bool SuppressMsgBody() const;
+  void SetSuppressMsgBody(bool value);
+  bool Connected() const;
+  const std::string& Response() const { return response_; }
+  std::string Version() const { return "1.50"; }
+
+  // Group list.
+  bool GetAllNewsgroups(const std::string& strFileName);
+  bool SaveNewsgroupList(const std::string& strFileName);
+  TVariant NewsGroups();
+
+  // Reading.
+  bool GetArticle(const std::string& strArticle);
+  bool GetArticleByNumber(std::int32_t intArticle);
+  bool GetArticleByID(const std::string& strArticleID);
+  bool GetArticleHeaders();
+  std::string GetHeaderField(const std::string& strFieldName);
+  TVariant GetNextArticleHeaders(std::int32_t intCount);
+  std::int32_t Lines() const { return lines_; }
+
+  // Header texts: filled by a fetch, set by the script for a post.
+  std::string MessageID() const;
+  void SetMessageID(const std::string& value);
+  const std::string& Subject() const { return subject_; }
+  void SetSubject(const std::string& value) { subject_ = value; }
+  const std::string& FromName() const { return fromName_; }
+  void SetFromName(const std::string& value) { fromName_ = value; }
+  const std::string& FromAddress() const { return fromAddress_; }
+  void SetFromAddress(const std::string& value) { fromAddress_ = value; }
+  const std::string& ReplyTo() const { return replyTo_; }
+  void SetReplyTo(const std::string& value) { replyTo_ = value; }
+  const std::string& Organization() const { return organization_; }
+  void SetOrganization(const std::string& value) { organization_ = value; }
+  const std::string& FollowUpTo() const { return followUpTo_; }
+  void SetFollowUpTo(const std::string& value) { followUpTo_ = value; }
+  const std::string& ExpirationDate() const { return expirationDate_; }
+  void SetExpirationDate(const std::string& value) { expirationDate_ = value; }
+  const std::string& Distribution() const { return distribution_; }
+  void SetDistribution(const std::string& value) { distribution_ = value; }
+  const std::string& Groups() const { return groups_; }
+  void SetGroups(const std::string& value) { groups_ = value; }
+  const std::string& ContentType() const { return contentType_; }
+  void SetContentType(const std::string& value) { contentType_ = value; }
+  const std::string& References() const { return references_; }
+  void SetReferences(const std::string& value) { references_ = value; }
+  const std::string& DateTime() const { return dateTime_; }
+  void SetDateTime(const std::string& value) { dateTime_ = value; }
+
+  // Composing and posting.
+  void PrepareToPost();
+  bool PostArticle();
+  std::string BodyText();
+  void SetBodyText(const std::string& value);
+  void ClearBodyText();
+  bool GetBodyTextFromFile(const std::string& strInputFile, bool bolEraseInputFile,
+                           bool bolShowWindow);
+  bool AddExtraHeader(const std::string& strExtraHeader);
+  void ClearExtraHeaders();
+  bool AddAttachment(const std::string& strAttach);
+  void ClearAttachments();
+  bool Write(const std::string& strData);
+  std::int16_t CharSet() const { return charSet_; }
+  void SetCharSet(std::int16_t value) { charSet_ = value; }
+  const std::string& CustomCharSet() const { return customCharSet_; }
+  void SetCustomCharSet(const std::string& value) { customCharSet_ = value; }
+  std::int16_t Encoding() const { return encoding_ == 1 ? 1 : 0; }
+  void SetEncoding(std::int16_t value) { encoding_ = value; }
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value) { wordWrap_ = value; }
+  std::int16_t WordWrapLen() const { return static_cast<std::int16_t>(wordWrapLen_); }
+  void SetWordWrapLen(std::int16_t value) { wordWrapLen_ = value; }
+  const std::string& PGPPath() const { return pgpPath_; }
+  void SetPGPPath(const std::string& value) { pgpPath_ = value; }
+  const std::string& PGPParams() const { return pgpParams_; }
+  void SetPGPParams(const std::string& value) { pgpParams_ = value; }
+
+  // Received attachments.
+  std::int16_t AttachmentCount() const;
+  bool GetAttachmentInfo(std::int16_t intAttachmentNumber);
+  bool SaveAttachment(std::int16_t intAttachmentNumber);
+  const std::string& AttContentType() const { return attContentType_; }
+  const std::string& AttFileName() const { return attFileName_; }
+  std::int32_t AttFileSize() const { return attFileSize_; }
+  const std::string& AttachmentDirectory() const { return attachmentDirectory_; }
+  void SetAttachmentDirectory(const std::string& value) { attachmentDirectory_ = value; }
+
+ private:
+  // Owned for the object's whole life; the client is freed before the article.
+  std::unique_ptr<TnxArticle> article_;
+  std::unique_ptr<TnxNNTP> nntp_;
+  std::vector<std::string> bodyLines_;
+  std::vector<std::string> attachFiles_;
+
+  std::string response_;
+  std::string subject_, fromName_, fromAddress_, replyTo_, organization_, followUpTo_;
+  std::string expirationDate_, distribution_, groups_, contentType_, references_, dateTime_;
+  std::int32_t lines_ = 0;
+  std::int16_t charSet_ = 1;
+  std::string customCharSet_;
+  std::int16_t encoding_ = 2;
+  bool wordWrap_ = false;
+  std::int32_t wordWrapLen_ = 70;
+  std::string pgpPath_, pgpParams_;
+  std::int32_t externalProgramWait_ = 45;  // in units of 100 ms
+  std::string attachmentDirectory_;
+  std::string attContentType_, attFileName_;
+  std::int32_t attFileSize_ = 0;
+};
+
+}  // namespace nx
