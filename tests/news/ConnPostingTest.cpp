@@ -212,8 +212,8 @@ TEST(ConnPosting, BodyTextCannotEndTheDataBlockEarly) {
   // "." after CR LF or a lone LF went out doubled, one after a lone CR starts no line.
   EXPECT_NE(IndexOf(block, "X-Newsreader: Newsvane 1.50"), block.size());
   const Lines body = BodyOf(block);
-  ASSERT_GE(body.size(), 5u);
-  EXPECT_EQ(Lines(body.begin(), body.begin() + 5), (Lines{"one", "..", "two", "..", "three\r.\rfour"}));
+  ASSERT_GE(body.size(), 3u) << ::testing::PrintToString(block);
+  EXPECT_EQ(Lines(body.begin(), body.begin() + 3), (Lines{"one", "..", "two\n..\nthree\r.\rfour"}));
 }
 
 TEST(ConnPosting, AFailureStaysInResponseAfterALaterSuccess) {
