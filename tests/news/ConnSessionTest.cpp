@@ -261,6 +261,7 @@ TEST(ConnLifecycle, AGoodbyeIntoAClosedConnectionIsSwallowed) {
   ConnSession s;
   s.InGroup().CloseConnection();
   s.Start();
+  s.conn->SetTimeOut(2);
   ASSERT_TRUE(s.conn->SetNewsgroup("test.one"));
   EXPECT_TRUE(s.End().empty());
 }

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "ConnTestSupport.h"
+#include "TempDir.h"
+
+namespace nx {
+namespace {
+
+using test::ConnSession;
+using Lines = std::vector<std::string>;
+
+// A news object whose composed body is read back by posting it to the fake server.
+struct BodySession : ConnSession {
+  BodySession() {
+    Greeted().Expect("POST").Reply("340 send it").ExpectDataBlock().Reply("240 posted").Expect("QUIT").Reply("205 bye");
+    Start();
+    conn->SetFromAddress("a@example.com");
+    conn->SetGroups("test.one");
+    conn->SetSubject("s");
+  }
+  // Posts and returns the body lines that went out.
+  Lines PostedBody() {
+    EXPECT_TRUE(conn->PostArticle()) << conn->Response();
+    EXPECT_TRUE(End().empty());
+    const Lines received = server.Received();
+    auto from = std::find(received.begin(), received.end(), "");
+    auto to = std::find(from, received.end(), ".");
+    return from == received.end() ? Lines{} : Lines(from + 1, to);
+  }
+};
+
+std::string MakeScript(const testing::TempDir& dir, const std::string& name, const std::string& text) {
+  const std::string path = dir.Write(name, "#!/bin/sh\n" + text);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+TEST(GetBodyTextFromFile, AppendsOneLinePerCrLfLineAndErasesOnlyWhenAsked) {
+  testing::TempDir dir;
+  for (const bool erase : {false, true}) {
+    BodySession s;
+    const std::string file = dir.Write("in.txt", "first\r\n\r\nthird\rfourth\r\n");
+    s.conn->SetBodyText("typed");
+    ASSERT_TRUE(s.conn->GetBodyTextFromFile(file, erase, false)) << s.conn->Response();
+    EXPECT_EQ(std::filesystem::exists(file), !erase);
+    EXPECT_EQ(s.PostedBody(), (Lines{"typed", "first", "", "third", "fourth"}));
+  }
+}
+
+TEST(GetBodyTextFromFile, RunsTheProgramInItsOwnDirectoryAndReadsWhatItWrote) {
+  testing::TempDir dir;
+  const std::string script =
+      MakeScript(dir, "make.sh", "printf 'made by\\r\\nthe program\\r\\n' > \"$1\"\n");
+  const auto before = std::filesystem::current_path();
+  BodySession s;
+  s.conn->SetPGPPath("  " + script + " \t");
+  s.conn->SetPGPParams(" out.txt ");
+  ASSERT_TRUE(s.conn->GetBodyTextFromFile("out.txt", true, true)) << s.conn->Response();
+  EXPECT_EQ(s.conn->PGPPath(), script);
+  EXPECT_EQ(s.conn->PGPParams(), "out.txt");
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+  EXPECT_EQ(s.conn->Response(), "");
+  EXPECT_EQ(s.PostedBody(), (Lines{"made by", "the program"}));
+}
+
+TEST(GetBodyTextFromFile, AProgramWithoutADirectoryRunsInTheCurrentDirectory) {
+  testing::TempDir dir;
+  const std::string file = dir.File("pwd.txt");
+  BodySession s;
+  s.conn->SetPGPPath("sh");
+  s.conn->SetPGPParams("-c 'pwd > " + file + "'");
+  ASSERT_TRUE(s.conn->GetBodyTextFromFile(file, false, false)) << s.conn->Response();
+  EXPECT_EQ(s.PostedBody(), (Lines{std::filesystem::current_path().string() + "\n"}));
+}
+
+TEST(GetBodyTextFromFile, AProgramThatCannotStartIsRecordedAndTheFileStillRead) {
+  testing::TempDir dir;
+  dir.Write("in.txt", "still read\r\n");
+  BodySession s;
+  s.conn->SetPGPPath(dir.File("no-such-program"));
+  s.conn->SetPGPParams("in.txt");
+  EXPECT_TRUE(s.conn->GetBodyTextFromFile("in.txt", false, false));
+  EXPECT_EQ(s.conn->Response(), "Exec failed. GetLastError reports: 2");
+  EXPECT_EQ(s.PostedBody(), (Lines{"still read"}));
+}
+
+TEST(GetBodyTextFromFile, AProgramInAMissingDirectoryFailsWithoutARecord) {
+  testing::TempDir dir;
+  const std::string file = dir.Write("in.txt", "never read\r\n");
+  TConn conn;
+  conn.SetPGPPath(dir.File("missing/program"));
+  conn.SetPGPParams("x");
+  EXPECT_FALSE(conn.GetBodyTextFromFile(file, true, false));
+  EXPECT_EQ(conn.Response(), "");
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST(GetBodyTextFromFile, AReadFailureIsRecordedWithItsNumber) {
+  testing::TempDir dir;
+  TConn conn;
+  EXPECT_FALSE(conn.GetBodyTextFromFile(dir.Path().string(), false, false));
+  EXPECT_EQ(conn.Response(), "Error 21 occurred during file read.");
+}
+
+TEST(GetBodyTextFromFile, AMissingFileTimesOutAfterAboutTenSeconds) {
+  testing::TempDir dir;
+  TConn conn;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(conn.GetBodyTextFromFile(dir.File("missing.txt"), false, false));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(conn.Response(), "Timed out waiting for file access.");
+  EXPECT_GE(waited, std::chrono::seconds(10));
+}
+
+}  // namespace
+}  // namespace nx
