@@ -3,6 +3,7 @@
 #include "ConnTestSupport.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
+#include "codec/Exception.h"
 
 namespace nx {
 namespace {
@@ -168,6 +169,16 @@ TEST(ConnGroup, AfterATimeOutClosedTheConnectionMembersNeedAConnection) {
     EXPECT_FALSE((s.conn.get()->*member)());
     EXPECT_EQ(s.conn->Response(), "You have to connect to the server first");
   }
+  const std::string notConnected = "You have to connect to the server first";
+  EXPECT_FALSE(s.conn->GetArticleByNumber(3));
+  EXPECT_EQ(s.conn->Response(), notConnected);
+  EXPECT_FALSE(s.conn->GetArticle("3"));
+  EXPECT_EQ(s.conn->Response(), notConnected);
+  EXPECT_FALSE(s.conn->GetArticleByID("<a@example.com>"));
+  EXPECT_EQ(s.conn->Response(), notConnected);
+  EXPECT_FALSE(s.conn->GetArticleHeaders());
+  EXPECT_EQ(s.conn->Response(), notConnected);
+  EXPECT_EQ(test::MessageOf<Exception>([&] { s.conn->GetNextArticleHeaders(10); }), notConnected);
   // Selecting the same group again does nothing, so it does not reconnect.
   EXPECT_TRUE(s.conn->SetNewsgroup("test.one"));
   EXPECT_FALSE(s.conn->Connected());
