@@ -15,7 +15,10 @@ void AppendBodyText(std::vector<std::string>& lines, std::string_view text) {
 }
 
 std::string JoinBodyText(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string text;
+  text.reserve(size);
   for (const std::string& line : lines) {
     if (!text.empty()) text += "\r\n";
     text += line;
