@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "message/nxmsg.h"
 #include "news/BodyComposer.h"
 #include "news/ConnFailures.h"
