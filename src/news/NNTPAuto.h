@@ -11,6 +11,7 @@ namespace nx {
 
 class TnxNNTP;
 class TnxArticle;
+class TskWinsock;
 
 // Dispatch identifiers of the script-facing members of TConn.
 enum class TConnDispId : int {
@@ -89,6 +90,8 @@ class TConn {
 
   // Creates the client (loading the socket library) and the article.
   TConn();
+  // The same with the given socket-library binding instead of the process's.
+  explicit TConn(TskWinsock& binding);
   // Frees the client first (QUIT when connected, session log), then the rest.
   ~TConn();
   TConn(const TConn&) = delete;
@@ -200,6 +203,11 @@ class TConn {
   void SetAttachmentDirectory(const std::string& value) { attachmentDirectory_ = value; }
 
  private:
+  // Copies the header values of the fetched article into the fields.
+  void TakeArticleFields();
+  // Copies the header values of a header record into the fields.
+  void TakeHeaderFields(const std::vector<std::string>& headers);
+
   // Owned for the object's whole life; the client is freed before the article.
   std::unique_ptr<TnxArticle> article_;
   std::unique_ptr<TnxNNTP> nntp_;
