@@ -1,4 +1,4 @@
-// Times the news client's two heavy jobs over one connection, for comparison
+// Times the news object's two heavy jobs over one connection, for comparison
 // with the nntplib reference (bench/conn_bench_reference.py):
 //   conn_bench HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS
 // prints "fetch <seconds>" (the first COUNT articles of BIG_GROUP fetched by
@@ -8,16 +8,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <string>
 
-#include "codec/Exception.h"
-#include "message/nxmsg.h"
-#include "nntp/NNTP.h"
+#include "news/NNTPAuto.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+bool Failed(const char* job, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", job, why.c_str());
+  return false;
+}
 
 // Runs job, which returns whether it got what it should, and prints its time.
 bool Timed(const char* name, const std::function<bool()>& job) {
@@ -41,42 +45,43 @@ int main(int argc, char** argv) {
   const std::string headerGroup = argv[5];
   const long wanted = std::atol(argv[6]);
   try {
-    nx::TnxNNTP client;
-    nx::TnxArticle article;
-    client.SetArticle(&article);
-    client.Server = std::string(argv[1]) + ":" + argv[2];
-    client.EnsureConnected();
+    nx::TConn conn;
+    conn.SetServer(std::string(argv[1]) + ":" + argv[2]);
+    if (!conn.SetNewsgroup(headerGroup)) {
+      std::fprintf(stderr, "conn_bench: %s\n", conn.Response().c_str());
+      return 1;
+    }
     const bool ok =
         Timed("fetch",
               [&] {
-                client.SetNewsGroup(bigGroup);
+                if (!conn.SetNewsgroup(bigGroup)) return Failed("fetch", conn.Response());
                 long attached = 0;
-                for (long n = client.FirstNumber(); n < client.FirstNumber() + count; ++n) {
-                  client.RetrieveArticleByNumber(static_cast<std::int32_t>(n));
-                  for (int i = 0; i < article.Attachments().Count(); ++i) {
-                    attached += static_cast<long>(article.Attachments().Items(i).Data().Size());
+                const long first = conn.FirstArticle();
+                for (long n = first; n < first + count; ++n) {
+                  if (!conn.GetArticleByNumber(static_cast<std::int32_t>(n))) return Failed("fetch", conn.Response());
+                  for (std::int16_t i = 1; i <= conn.AttachmentCount(); ++i) {
+                    if (conn.GetAttachmentInfo(i)) attached += conn.AttFileSize();
                   }
                 }
                 if (attached >= count * 1000) return true;
-                std::fprintf(stderr, "fetch: only %ld attachment bytes in %ld articles\n", attached, count);
-                return false;
+                return Failed("fetch", "only " + std::to_string(attached) + " attachment bytes");
               }) &&
         Timed("headers", [&] {
-          bool last = false;
-          client.OnLastHeaderRetrieved = [&](nx::TskSocket&) { last = true; };
-          client.SetNewsGroup(headerGroup);
+          if (!conn.SetNewsgroup(headerGroup)) return Failed("headers", conn.Response());
           long subjects = 0;
-          while (!last && subjects < wanted) {
-            client.RetrieveNextHeaders(100, false);
-            nx::TnxNgInfoList& records = client.HeaderList();
-            for (int i = 0; i < records.Count(); ++i) subjects += !nx::GetHeaderValue(records.Items(i), "Subject").empty();
+          while (subjects < wanted) {
+            const nx::TConn::TVariant rows = conn.GetNextArticleHeaders(100);
+            // Every page ends with one empty element; a page of that alone is the end.
+            if (rows.UpperBound() < 1) break;
+            for (const nx::TConn::TVariant& row : rows.AsArray()) {
+              if (!row.IsEmpty()) subjects += !row.AsArray().at(1).AsString().empty();
+            }
           }
           if (subjects >= wanted) return true;
-          std::fprintf(stderr, "headers: only %ld subjects\n", subjects);
-          return false;
+          return Failed("headers", "only " + std::to_string(subjects) + " subjects");
         });
     return ok ? 0 : 1;
-  } catch (const nx::Exception& error) {
+  } catch (const std::exception& error) {
     std::fprintf(stderr, "conn_bench: %s\n", error.what());
     return 1;
   }
