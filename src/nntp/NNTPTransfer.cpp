@@ -26,7 +26,8 @@ std::vector<std::string> LinesOf(const TMemoryStream& stream) {
 // The "Lines" header of a header block as a number; -1 when missing or not a number.
 std::int32_t LineCount(const TMemoryStream& headerBlock) {
   const std::string value = GetHeaderValue(LinesOf(headerBlock), "LINES");
-  return value.empty() ? -1 : ReplyNumber(value, 0);
+  // The whole value must be the number, not just its first word.
+  return value.find(' ') == std::string::npos ? ReplyNumber(value, 0) : -1;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -255,6 +256,13 @@ int StandInRecv(SocketHandle socket, char* buffer, int length, int flags) {
   const int error = errno;
   if (NotificationWindow* window = WatcherOf(socket)) window->ReadConsumed(socket);
   if (received < 0) return Fail(ToWinsockError(error));
+  // Acknowledge at once: a server that writes its reply line and the text
+  // after it separately holds the text back until our (delayed) ACK of the
+  // line arrives, about 40 ms per exchange. Linux resets this after use.
+  if (received > 0) {
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+  }
   return static_cast<int>(received);
 }
 

@@ -1,14 +1,12 @@
-// End to end against the real news server that ./test starts on loopback
-// (NNTP_HOST, NNTP_PORT, NNTP_AUTH_PORT, NNTP_USER, NNTP_PASS). Skipped when
-// no server is configured or reachable.
+// End to end against the real news server that ./test starts on loopback.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
+#include "NNTPServerFixture.h"
 #include "nntp/NNTP.h"
 #include "socket/SocketExceptions.h"
 #include "TestHelpers.h"
@@ -16,40 +14,9 @@
 namespace nx {
 namespace {
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-class NNTPServer : public testing::Test {
- protected:
-  void SetUp() override {
-    host_ = Env("NNTP_HOST");
-    port_ = Env("NNTP_PORT");
-    authPort_ = Env("NNTP_AUTH_PORT");
-    if (host_.empty() || port_.empty()) GTEST_SKIP() << "NNTP_HOST/NNTP_PORT not set: no news server to talk to";
-    TnxNNTP probe;
-    probe.Server = host_ + ":" + port_;
-    probe.SetTimeOut(3);
-    try {
-      probe.EnsureConnected();
-    } catch (const Exception& error) {
-      GTEST_SKIP() << "no news server reachable at " << probe.Server << ": " << error.what();
-    }
-  }
-
-  std::unique_ptr<TnxNNTP> Client(bool authPort = false) {
-    auto client = std::make_unique<TnxNNTP>();
-    client->Server = host_ + ":" + (authPort ? authPort_ : port_);
-    client->SetTimeOut(10);
-    return client;
-  }
-
-  std::string host_, port_, authPort_;
-};
-
+using test::Env;
 using test::MessageOf;
-
+using test::NNTPServer;
 using test::ReadFile;
 
 std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProgressCase{"WithLines", kHeadBlock, true},
                     ProgressCase{"LowerCaseLines", "Subject: Hello\r\nlines: 2\r\n.\r\n", true},
                     ProgressCase{"WithoutLines", "From: Ann <ann@example.com>\r\nSubject: Hello\r\n.\r\n", false},
-                    ProgressCase{"LinesNotANumber", "Subject: Hello\r\nLines: many\r\n.\r\n", false}),
+                    ProgressCase{"LinesNotANumber", "Subject: Hello\r\nLines: many\r\n.\r\n", false},
+                    ProgressCase{"LinesFollowedByAWord", "Subject: Hello\r\nLines: 2 lines\r\n.\r\n", false}),
     [](const testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
 
 TEST(NNTPFetch, RefusedAtHeadKeepsTheArticleAndRefusedAtArticleLeavesItCleared) {

@@ -1,0 +1,88 @@
+// Times the news object's two heavy jobs over one connection, for comparison
+// with the nntplib reference (bench/conn_bench_reference.py):
+//   conn_bench HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS
+// prints "fetch <seconds>" (the first COUNT articles of BIG_GROUP fetched by
+// number and decoded, attachments included) and "headers <seconds>" (header
+// records of HEADER_GROUP in batches of 100 until HEADERS are read). The
+// connection and greeting come before the clock.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "news/NNTPAuto.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Failed(const char* job, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", job, why.c_str());
+  return false;
+}
+
+// Runs job, which returns whether it got what it should, and prints its time.
+bool Timed(const char* name, const std::function<bool()>& job) {
+  const auto start = Clock::now();
+  const bool ok = job();
+  const std::chrono::duration<double> seconds = Clock::now() - start;
+  if (!ok) return false;
+  std::printf("%s %.6f\n", name, seconds.count());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: conn_bench HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS\n");
+    return 2;
+  }
+  const std::string bigGroup = argv[3];
+  const long count = std::atol(argv[4]);
+  const std::string headerGroup = argv[5];
+  const long wanted = std::atol(argv[6]);
+  try {
+    nx::TConn conn;
+    conn.SetServer(std::string(argv[1]) + ":" + argv[2]);
+    if (!conn.SetNewsgroup(headerGroup)) {
+      std::fprintf(stderr, "conn_bench: %s\n", conn.Response().c_str());
+      return 1;
+    }
+    const bool ok =
+        Timed("fetch",
+              [&] {
+                if (!conn.SetNewsgroup(bigGroup)) return Failed("fetch", conn.Response());
+                long attached = 0;
+                const long first = conn.FirstArticle();
+                for (long n = first; n < first + count; ++n) {
+                  if (!conn.GetArticleByNumber(static_cast<std::int32_t>(n))) return Failed("fetch", conn.Response());
+                  for (std::int16_t i = 1; i <= conn.AttachmentCount(); ++i) {
+                    if (conn.GetAttachmentInfo(i)) attached += conn.AttFileSize();
+                  }
+                }
+                if (attached >= count * 1000) return true;
+                return Failed("fetch", "only " + std::to_string(attached) + " attachment bytes");
+              }) &&
+        Timed("headers", [&] {
+          if (!conn.SetNewsgroup(headerGroup)) return Failed("headers", conn.Response());
+          long subjects = 0;
+          while (subjects < wanted) {
+            const nx::TConn::TVariant rows = conn.GetNextArticleHeaders(100);
+            // Every page ends with one empty element; a page of that alone is the end.
+            if (rows.UpperBound() < 1) break;
+            for (const nx::TConn::TVariant& row : rows.AsArray()) {
+              if (!row.IsEmpty()) subjects += !row.AsArray().at(1).AsString().empty();
+            }
+          }
+          if (subjects >= wanted) return true;
+          return Failed("headers", "only " + std::to_string(subjects) + " subjects");
+        });
+    return ok ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "conn_bench: %s\n", error.what());
+    return 1;
+  }
+}
