@@ -11,6 +11,7 @@ namespace nx {
 
 class TnxNNTP;
 class TnxArticle;
+class TskWinsock;
 
 // Dispatch identifiers of the script-facing members of TConn.
 enum class TConnDispId : int {
@@ -89,6 +90,8 @@ class TConn {
 
   // Creates the client (loading the socket library) and the article.
   TConn();
+  // The same with the given socket-library binding instead of the process's.
+  explicit TConn(TskWinsock& binding);
   // Frees the client first (QUIT when connected, session log), then the rest.
   ~TConn();
   TConn(const TConn&) = delete;

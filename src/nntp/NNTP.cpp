@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "nntp/CommandLine.h"
 #include "nntp/ReplyWords.h"
 #include "socket/MessageTable.h"
 #include "socket/SocketExceptions.h"
@@ -10,11 +11,6 @@
 namespace nx {
 
 namespace {
-
-// A command word and its argument joined by one blank; the bare word for an empty argument.
-std::string Command(const std::string& word, const std::string& argument) {
-  return argument.empty() ? word : word + " " + argument;
-}
 
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -61,6 +57,12 @@ void TnxNNTP::RaiseServerError() { throw EServerError(LastReply); }
 
 void TnxNNTP::CheckArgument(const std::string& text) {
   if (text.find_first_of("\r\n") != std::string::npos) RaiseError(msgLineBreakInCommand);
+  // A zero byte would end the command early for many servers.
+  if (text.find('\0') != std::string::npos) RaiseError(msgZeroByteInCommand);
+}
+
+void TnxNNTP::CheckArticleReply(std::int32_t code) {
+  if (code < 220 || code > 223) RaiseServerError();
 }
 
 void TnxNNTP::CheckGroupSelected() {
@@ -68,13 +70,13 @@ void TnxNNTP::CheckGroupSelected() {
 }
 
 std::int32_t TnxNNTP::SendPassword() {
-  SendLine(Command("AUTHINFO PASS", Password), "AUTHINFO PASS");
+  SendLine(CommandLine("AUTHINFO PASS", Password), "AUTHINFO PASS");
   return ReadReply(LastReply);
 }
 
 std::int32_t TnxNNTP::SendCredentials() {
   if (Username.empty()) return 0;
-  SendLine(Command("AUTHINFO USER", Username));
+  SendLine(CommandLine("AUTHINFO USER", Username));
   const std::int32_t code = ReadReply(LastReply);
   return Password.empty() ? code : SendPassword();
 }
@@ -88,7 +90,7 @@ std::int32_t TnxNNTP::SendCommand(const std::string& line) {
   SendLine(line);
   std::int32_t code = ReadReply(LastReply);
   if (code != 480 || !Authenticate) return code;
-  SendLine(Command("AUTHINFO USER", Username));
+  SendLine(CommandLine("AUTHINFO USER", Username));
   code = ReadReply(LastReply);
   if (code != 381) return code;
   if (SendPassword() != 281) return 480;
@@ -110,7 +112,7 @@ void TnxNNTP::SetNewsGroup(const std::string& name) {
   CheckArgument(Password);
   EnsureConnected();
   SendCredentials();
-  SendLine(Command("GROUP", name));
+  SendLine(CommandLine("GROUP", name));
   if (ReadReply(LastReply) != 211) RaiseServerError();
   TakeGroupCounters();
   batchPosition_ = -1;
@@ -119,22 +121,20 @@ void TnxNNTP::SetNewsGroup(const std::string& name) {
 }
 
 void TnxNNTP::RefreshGroup() {
-  SendLine(Command("GROUP", newsGroup_));
+  SendLine(CommandLine("GROUP", newsGroup_));
   if (ReadReply(LastReply) != 211) RaiseServerError();
   TakeGroupCounters();
 }
 
 void TnxNNTP::SelectArticle(std::int32_t number) {
   CheckGroupSelected();
-  const std::int32_t code = SendCommand("STAT " + std::to_string(number));
-  if (code < 220 || code > 223) RaiseServerError();
+  CheckArticleReply(SendCommand("STAT " + std::to_string(number)));
   currentNumber_ = ReplyNumber(LastReply, 1);
 }
 
 std::int32_t TnxNNTP::QueryCurrentArticle() {
   CheckGroupSelected();
-  const std::int32_t code = SendCommand("STAT");
-  if (code < 220 || code > 223) RaiseServerError();
+  CheckArticleReply(SendCommand("STAT"));
   currentNumber_ = ReplyNumber(LastReply, 1);
   return currentNumber_;
 }
@@ -162,7 +162,7 @@ void TnxNNTP::RetrieveNewsGroupList() {
   CheckArgument(Password);
   EnsureConnected();
   if (!Username.empty()) {
-    SendLine(Command("AUTHINFO USER", Username));
+    SendLine(CommandLine("AUTHINFO USER", Username));
     // 502 to the user name: the session is authenticated already, and the
     // password would only be refused too.
     const bool alreadyAuthenticated = ReadReply(LastReply) == 502;

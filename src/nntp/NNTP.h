@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "message/nxmsg.h"
 #include "nntp/NewsGroupList.h"
 #include "nntp/NgInfoList.h"
 #include "socket/MailBase.h"
@@ -43,6 +44,24 @@ class TnxNNTP : public TnxMailBase {
   // Header records of the last header batch.
   TnxNgInfoList& HeaderList() { return headerList_; }
 
+  // The article that fetches fill and posting sends; the client does not own it.
+  TnxArticle* Article() const { return article_; }
+  void SetArticle(TnxArticle* article) { article_ = article; }
+
+  // HEAD (for the line count), then ARTICLE into Article; an empty id means
+  // the current article. Needs neither a group nor a connection attempt.
+  void RetrieveArticle(const std::string& id);
+  void RetrieveCurrentArticle();
+  // Sends STAT only when number is not the current article.
+  void RetrieveArticleByNumber(std::int32_t number);
+  // The header lines of the current article, "." line included.
+  void RetrieveHeaders(TnxNgInfoItem& record);
+  // Up to count header records (count <= 0: all) from where the last batch
+  // stopped; append keeps the records of earlier batches.
+  void RetrieveNextHeaders(std::int32_t count, bool append);
+  // Validates, renders and posts Article.
+  void Post();
+
   std::int32_t ArticleCount() const { return articleCount_; }
   std::int32_t FirstNumber() const { return firstNumber_; }
   std::int32_t LastNumber() const { return lastNumber_; }
@@ -55,6 +74,11 @@ class TnxNNTP : public TnxMailBase {
   TNotifyEvent OnGroupSelected;
   TNotifyEvent OnRetrievingNewsGroupList;
   TNotifyEvent OnNewsGroupListRetrieved;
+  TnxNumNotifyEvent OnNextHeaderRetrieved;
+  TNotifyEvent OnLastHeaderRetrieved;
+  TNotifyEvent OnArticleRetrieved;
+  TNotifyEvent OnPosting;
+  TNotifyEvent OnPosted;
 
  protected:
   // Raises "Newsgroup has not been selected" when no group is selected.
@@ -67,6 +91,8 @@ class TnxNNTP : public TnxMailBase {
   // Sends the password with a log entry that leaves it out.
   std::int32_t SendPassword();
   [[noreturn]] void RaiseServerError();
+  // Raises the reply line unless code is one of 220 to 223.
+  void CheckArticleReply(std::int32_t code);
   void TakeGroupCounters();
 
   std::string newsGroup_;
@@ -77,6 +103,7 @@ class TnxNNTP : public TnxMailBase {
   std::int32_t batchPosition_ = -1;
   TnxNewsGroupList groupList_;
   TnxNgInfoList headerList_;
+  TnxArticle* article_ = nullptr;
 };
 
 }  // namespace nx

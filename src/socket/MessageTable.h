@@ -19,6 +19,7 @@ enum MessageNumber : std::uint16_t {
   msgLineBreakInCommand = 57013,
   msgReplyLineTooLong = 57014,
   msgZeroByteInReply = 57015,
+  msgZeroByteInCommand = 57016,
   msgSenderRequired = 57100,
   msgMultipartPreamble = 57106,
   msgUnableToRetrieveHeaders = 57107,

@@ -1,0 +1,72 @@
+#include "news/NNTPAuto.h"
+
+#include "message/nxmsg.h"
+#include "news/ConnFailures.h"
+#include "nntp/NNTP.h"
+
+namespace nx {
+
+TConn::TConn() : TConn(Winsock()) {}
+
+TConn::TConn(TskWinsock& binding)
+    : article_(std::make_unique<TnxArticle>()), nntp_(std::make_unique<TnxNNTP>(binding)) {
+  nntp_->SetWinsockLoaded(true);
+}
+
+// The client goes first: its goodbye and session log may still need the article.
+TConn::~TConn() { nntp_.reset(); }
+
+std::string TConn::Server() const { return nntp_->Server; }
+void TConn::SetServer(const std::string& value) { nntp_->Server = value; }
+
+std::string TConn::UserName() const { return nntp_->Username; }
+void TConn::SetUserName(const std::string& value) {
+  nntp_->Username = value;
+  nntp_->Authenticate = !nntp_->Username.empty() || !nntp_->Password.empty();
+}
+
+std::string TConn::Password() const { return nntp_->Password; }
+void TConn::SetPassword(const std::string& value) {
+  nntp_->Password = value;
+  nntp_->Authenticate = !nntp_->Username.empty() || !nntp_->Password.empty();
+}
+
+std::int32_t TConn::TimeOut() const { return nntp_->TimeOut(); }
+void TConn::SetTimeOut(std::int32_t value) { nntp_->SetTimeOut(value); }
+
+std::string TConn::NNTPLog() const { return nntp_->LogFileName; }
+void TConn::SetNNTPLog(const std::string& value) { nntp_->LogFileName = value; }
+
+bool TConn::SuppressMsgBody() const { return nntp_->SuppressBody; }
+void TConn::SetSuppressMsgBody(bool value) { nntp_->SuppressBody = value; }
+
+bool TConn::Connected() const { return nntp_->Connected(); }
+
+bool TConn::SetNewsgroup(const std::string& strNewsgroupName) {
+  return Recorded(response_, [&] { nntp_->SetNewsGroup(strNewsgroupName); });
+}
+
+std::int32_t TConn::FirstArticle() const { return nntp_->FirstNumber(); }
+std::int32_t TConn::LastArticle() const { return nntp_->LastNumber(); }
+std::int32_t TConn::TotalArticles() const { return nntp_->ArticleCount(); }
+
+std::int32_t TConn::CurrentArticle() {
+  std::int32_t number = 0;
+  return Recorded(response_, [&] { number = nntp_->QueryCurrentArticle(); }) ? number : 0;
+}
+
+bool TConn::NextArticle() {
+  bool moved = false;
+  return Recorded(response_, [&] { moved = nntp_->MoveNext(); }) && moved;
+}
+
+bool TConn::PreviousArticle() {
+  bool moved = false;
+  return Recorded(response_, [&] { moved = nntp_->MovePrevious(); }) && moved;
+}
+
+bool TConn::UpdateGroupInfo() {
+  return Recorded(response_, [&] { nntp_->RefreshGroup(); });
+}
+
+}  // namespace nx

@@ -1,0 +1,39 @@
+#include "message/nxmsg.h"
+#include "news/ConnFailures.h"
+#include "news/NNTPAuto.h"
+#include "nntp/NNTP.h"
+
+namespace nx {
+
+bool TConn::GetAllNewsgroups(const std::string& strFileName) {
+  return Recorded(response_, [&] {
+    if (strFileName.empty()) {
+      nntp_->RetrieveNewsGroupList();
+    } else {
+      nntp_->LoadGroupList(strFileName);
+    }
+  });
+}
+
+bool TConn::SaveNewsgroupList(const std::string& strFileName) {
+  return Recorded(response_, [&] { nntp_->SaveGroupList(strFileName); });
+}
+
+TConn::TVariant TConn::NewsGroups() {
+  TnxNewsGroupList& list = nntp_->GroupList();
+  if (list.Count() == 0) nntp_->RetrieveNewsGroupList();
+  try {
+    TVariant::Array names;
+    names.reserve(static_cast<std::size_t>(list.Count()) + 1);
+    for (int i = 0; i < list.Count(); ++i) {
+      // The entry made from the block terminator is no group.
+      if (list.Items(i).Name != ".") names.emplace_back(list.Items(i).Name);
+    }
+    names.emplace_back();  // the array ends with one empty element
+    return TVariant(std::move(names));
+  } catch (const std::exception&) {
+    return TVariant();
+  }
+}
+
+}  // namespace nx
