@@ -11,6 +11,7 @@ TConn::TConn() : TConn(Winsock()) {}
 TConn::TConn(TskWinsock& binding)
     : article_(std::make_unique<TnxArticle>()), nntp_(std::make_unique<TnxNNTP>(binding)) {
   nntp_->SetWinsockLoaded(true);
+  nntp_->SetArticle(article_.get());
 }
 
 // The client goes first: its goodbye and session log may still need the article.

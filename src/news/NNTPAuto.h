@@ -203,6 +203,11 @@ class TConn {
   void SetAttachmentDirectory(const std::string& value) { attachmentDirectory_ = value; }
 
  private:
+  // Copies the header values of the fetched article into the fields.
+  void TakeArticleFields();
+  // Copies the header values of a header record into the fields.
+  void TakeHeaderFields(const std::vector<std::string>& headers);
+
   // Owned for the object's whole life; the client is freed before the article.
   std::unique_ptr<TnxArticle> article_;
   std::unique_ptr<TnxNNTP> nntp_;

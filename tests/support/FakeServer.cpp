@@ -50,6 +50,11 @@ FakeServer& FakeServer::ExpectBytes(const std::string& bytes) {
   return *this;
 }
 
+FakeServer& FakeServer::ExpectDataBlock() {
+  script_.push_back({Step::Kind::ExpectDataBlock, {}, 0});
+  return *this;
+}
+
 FakeServer& FakeServer::Reply(const std::string& line) { return Send(line + "\r\n"); }
 
 FakeServer& FakeServer::Send(const std::string& bytes) {
@@ -162,6 +167,18 @@ bool FakeServer::Play(const Step& step) {
         Fail("expected bytes \"" + Printable(step.text) + "\", got \"" + Printable(got) + "\"");
         return false;
       }
+      return true;
+    }
+    case Step::Kind::ExpectDataBlock: {
+      std::string line;
+      do {
+        if (!ReadLine(line)) {
+          Fail("expected a data block ending in \".\", got \"" + Printable(input_) + "\"");
+          return false;
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        received_.push_back(line);
+      } while (line != ".");
       return true;
     }
     case Step::Kind::Send:

@@ -31,6 +31,9 @@ class FakeServer {
   FakeServer& Accept();
   FakeServer& Expect(const std::string& line);
   FakeServer& ExpectBytes(const std::string& bytes);
+  // Takes every line up to and including a line that is a lone "."; each is
+  // recorded (as sent, stuffed dots kept) for Received().
+  FakeServer& ExpectDataBlock();
   FakeServer& Reply(const std::string& line);
   FakeServer& Send(const std::string& bytes);
   FakeServer& Stall(int milliseconds);
@@ -48,7 +51,7 @@ class FakeServer {
 
  private:
   struct Step {
-    enum class Kind { Accept, Expect, ExpectBytes, Send, Stall, Close, Reset, ExpectClose } kind;
+    enum class Kind { Accept, Expect, ExpectBytes, ExpectDataBlock, Send, Stall, Close, Reset, ExpectClose } kind;
     std::string text;
     int milliseconds = 0;
   };

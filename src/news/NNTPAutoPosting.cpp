@@ -1,0 +1,45 @@
+#include "message/nxmsg.h"
+#include "news/BodyComposer.h"
+#include "news/ConnFailures.h"
+#include "news/NNTPAuto.h"
+#include "nntp/NNTP.h"
+
+namespace nx {
+
+namespace {
+
+constexpr const char* kNewsreader = "Newsvane 1.50";
+
+std::string Short(const std::string& text) { return text.substr(0, MaxShortField); }
+
+}  // namespace
+
+bool TConn::PostArticle() {
+  return Recorded(response_, [&] {
+    article_->Body() = ComposeBody(bodyLines_, wordWrap_, wordWrapLen_);
+    article_->SetSubject(Short(subject_));
+    article_->Sender().SetName(Short(fromName_));
+    article_->Sender().SetAddress(Short(fromAddress_));
+    article_->SetNewsGroups(groups_);
+
+    const std::pair<const char*, const std::string*> extraHeaders[] = {
+        {"Reply-To: ", &replyTo_},          {"Organization: ", &organization_}, {"FollowUp-To: ", &followUpTo_},
+        {"Expires: ", &expirationDate_},    {"Distribution: ", &distribution_}, {"References: ", &references_}};
+    for (const auto& [name, value] : extraHeaders) {
+      if (!value->empty()) article_->Headers().push_back(name + *value);
+    }
+
+    article_->SetCharSet(charSet_ == 2 ? csISO8859 : csUSASCII);
+    if (!customCharSet_.empty()) article_->SetCustomCharSet(customCharSet_);
+    article_->SetEncoding(encoding_ == 2 ? meMIME : meUU);
+    for (const std::string& file : attachFiles_) article_->Attachments().AddFile(file);
+    article_->Headers().push_back(std::string("X-Newsreader: ") + kNewsreader);
+    if (!contentType_.empty() && attachFiles_.empty()) {
+      article_->SetDetermineContentType(false);
+      article_->SetContentType(Short(contentType_));
+    }
+    nntp_->Post();
+  });
+}
+
+}  // namespace nx

@@ -1,0 +1,114 @@
+#include <charconv>
+
+#include "codec/nxutils.h"
+#include "message/nxmsg.h"
+#include "news/ConnFailures.h"
+#include "news/NNTPAuto.h"
+#include "nntp/NNTP.h"
+
+namespace nx {
+
+namespace {
+
+// The decimal value of text, or nothing when it is not a 32-bit integer.
+bool ToInt32(const std::string& text, std::int32_t& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+std::int32_t ArticleNumberOf(const std::string& text) {
+  std::int32_t number = 0;
+  if (!ToInt32(text, number)) throw EConvertError("'" + text + "' is not a valid integer value");
+  return number;
+}
+
+// The "Lines" header as a number; 0 when missing or not a number.
+std::int32_t LinesOf(const std::vector<std::string>& headers) {
+  std::int32_t lines = 0;
+  return ToInt32(GetHeaderValue(headers, "Lines"), lines) ? lines : 0;
+}
+
+}  // namespace
+
+void TConn::TakeArticleFields() {
+  const TnxHeaders& headers = article_->Headers();
+  subject_ = article_->Subject();
+  fromName_ = article_->Sender().Name();
+  fromAddress_ = article_->Sender().Address();
+  dateTime_ = GetHeaderValue(headers, "Date");
+  groups_ = article_->NewsGroups();
+  replyTo_ = GetHeaderValue(headers, "Reply-To");
+  organization_ = GetHeaderValue(headers, "Organization");
+  followUpTo_ = GetHeaderValue(headers, "FollowUp-To");
+  expirationDate_ = GetHeaderValue(headers, "Expires");
+  distribution_ = GetHeaderValue(headers, "Distribution");
+  contentType_ = article_->ContentType();
+  references_ = GetHeaderValue(headers, "References");
+  lines_ = LinesOf(headers);
+}
+
+void TConn::TakeHeaderFields(const std::vector<std::string>& headers) {
+  article_->SetMessageID(GetHeaderValue(headers, "Message-ID"));
+  subject_ = GetHeaderValue(headers, "Subject");
+  SplitAddress(GetHeaderValue(headers, "From"), fromAddress_, fromName_);
+  dateTime_ = GetHeaderValue(headers, "Date");
+  groups_ = GetHeaderValue(headers, "Newsgroups");
+  replyTo_ = GetHeaderValue(headers, "Reply-To");
+  organization_ = GetHeaderValue(headers, "Organization");
+  followUpTo_ = GetHeaderValue(headers, "FollowUp-To");
+  expirationDate_ = GetHeaderValue(headers, "Expires");
+  distribution_ = GetHeaderValue(headers, "Distribution");
+  contentType_ = FirstToken(GetHeaderValue(headers, "Content-Type"));
+  references_ = GetHeaderValue(headers, "References");
+  lines_ = LinesOf(headers);
+}
+
+bool TConn::GetArticle(const std::string& strArticle) {
+  if (!IsNumeric(strArticle)) return GetArticleByID(strArticle);
+  return Recorded(response_, [&] {
+    nntp_->RetrieveArticleByNumber(ArticleNumberOf(strArticle));
+    TakeArticleFields();
+  });
+}
+
+bool TConn::GetArticleByNumber(std::int32_t intArticle) {
+  return Recorded(response_, [&] {
+    nntp_->RetrieveArticleByNumber(intArticle);
+    TakeArticleFields();
+  });
+}
+
+bool TConn::GetArticleByID(const std::string& strArticleID) {
+  return Recorded(response_, [&] {
+    nntp_->RetrieveArticle(strArticleID);
+    TakeArticleFields();
+  });
+}
+
+bool TConn::GetArticleHeaders() {
+  return Recorded(response_, [&] {
+    TnxNgInfoItem record;
+    nntp_->RetrieveHeaders(record);
+    TakeHeaderFields(record);
+  });
+}
+
+std::string TConn::GetHeaderField(const std::string& strFieldName) {
+  return GetHeaderValue(article_->Headers(), strFieldName);
+}
+
+TConn::TVariant TConn::GetNextArticleHeaders(std::int32_t intCount) {
+  nntp_->RetrieveNextHeaders(intCount, false);
+  const TnxNgInfoList& records = nntp_->HeaderList();
+  TVariant::Array rows;
+  rows.reserve(static_cast<std::size_t>(records.Count()) + 1);
+  for (int i = 0; i < records.Count(); ++i) {
+    const TnxNgInfoItem& record = records.Items(i);
+    rows.emplace_back(TVariant::Array{TVariant(record.ArticleNumber), TVariant(GetHeaderValue(record, "Subject"))});
+  }
+  rows.emplace_back();  // the array ends with one empty element
+  return TVariant(std::move(rows));
+}
+
+}  // namespace nx
