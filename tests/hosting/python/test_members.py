@@ -26,7 +26,7 @@ def new_object(progid):
     if progid == "Newsvane.Conn":
         # Nothing listens on port 9 of loopback: any connection fails at once.
         obj.Server = "127.0.0.1:9"
-        obj.TimeOut = 5
+        obj.TimeOut = 1
     return obj
 
 
@@ -48,6 +48,7 @@ def outcome(call):
 @pytest.mark.parametrize("progid, member", members())
 def test_member_by_name_and_by_dispid(progid, member, tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
+    (tmp_path / SAMPLE[automation.VT_BSTR]).write_text("a file named like the sample text\n")
     args = [SAMPLE[vt] for vt in member["params"]]
     by_name_obj, by_id_obj = new_object(progid), new_object(progid)
     name = member["name"]
