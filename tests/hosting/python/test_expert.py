@@ -2,6 +2,9 @@
 of the description, unloading."""
 
 import gc
+import os
+import subprocess
+import sys
 
 import automation
 import pytest
@@ -96,3 +99,17 @@ def test_unknown_progid_is_an_error():
         automation.CreateObject("Transmuta.Nothing")
     assert raised.value.hresult == 0x800401F3
     assert raised.value.description == "Invalid class string"
+
+
+@pytest.mark.parametrize("setting, text, expected", [
+    ("1251", "Ж€", "%C6%88"),
+    ("28591", "é€", "%E9%3F"),
+    ("1252", "é€", "%E9%80"),
+    ("not-a-code-page", "é€", "%E9%80"),  # an unusable setting leaves Windows-1252
+])
+def test_the_code_page_setting(setting, text, expected):
+    script = "import automation; print(automation.CreateObject('Transmuta.Expert').URLEncode(%r))" % text
+    env = dict(os.environ, AUTOMATION_CODEPAGE=setting)
+    result = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True, text=True)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == expected + "\n"
