@@ -13,8 +13,6 @@ class TServerCounters {
   void ObjectCreated() { ++objects_; }
   void ObjectDestroyed() { --objects_; }
   void Lock(bool lock) { lock ? ++locks_ : --locks_; }
-  long Objects() const { return objects_; }
-  long Locks() const { return locks_; }
   // S_OK when nothing is alive and no lock is held, S_FALSE otherwise.
   platform::HRESULT CanUnloadNow() const {
     return objects_ == 0 && locks_ == 0 ? platform::S_OK : platform::S_FALSE;

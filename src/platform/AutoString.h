@@ -9,7 +9,6 @@ namespace nx::platform {
 // Automation strings: UTF-16 characters preceded by their length in bytes
 // (32 bits) and followed by a null character; a BSTR points at the first
 // character. A null BSTR is the empty string.
-BSTR SysAllocString(const OLECHAR* text);
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
 void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);

@@ -117,11 +117,4 @@ HRESULT SafeArrayGetElement(SAFEARRAY* array, const LONG* index, void* value) {
   return VariantCopy(out, &Elements(array)[offset]);
 }
 
-HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* index, const void* value) {
-  if (array == nullptr || index == nullptr || value == nullptr) return E_INVALIDARG;
-  const long long offset = Offset(array, *index);
-  if (offset < 0) return DISP_E_BADINDEX;
-  return VariantCopy(&Elements(array)[offset], static_cast<const VARIANT*>(value));
-}
-
 }  // namespace nx::platform

@@ -84,8 +84,7 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
 HRESULT SafeArrayDestroy(SAFEARRAY* array);
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* bound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dimension, LONG* bound);
-// Element access by index (lower bound counted): a copy out, a copy in.
+// A copy of the element at index (counted from the lower bound).
 HRESULT SafeArrayGetElement(SAFEARRAY* array, const LONG* index, void* value);
-HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* index, const void* value);
 
 }  // namespace nx::platform

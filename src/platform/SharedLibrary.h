@@ -12,10 +12,8 @@ class TSharedLibrary {
   // Throws std::runtime_error with the loader's message when loading fails.
   explicit TSharedLibrary(const std::string& path);
   ~TSharedLibrary();
-  TSharedLibrary(TSharedLibrary&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
   TSharedLibrary(const TSharedLibrary&) = delete;
   TSharedLibrary& operator=(const TSharedLibrary&) = delete;
-  TSharedLibrary& operator=(TSharedLibrary&&) = delete;
 
   // The exported function name; throws std::runtime_error when it is missing.
   template <class Function>
