@@ -1,0 +1,49 @@
+#include "hosting/ErrorGuard.h"
+
+#include <string>
+
+#include "codec/Exception.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/ErrorInfo.h"
+
+namespace nx::hosting {
+
+using namespace platform;
+
+namespace {
+
+std::string MessageOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const nx::Exception& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown failure";
+  }
+}
+
+}  // namespace
+
+HRESULT RaiseToHResult(const TTypeLibDesc& library, const std::exception_ptr& failure) {
+  try {
+    ICreateErrorInfo* create = nullptr;
+    if (Failed(CreateErrorInfo(&create))) return E_UNEXPECTED;
+    const TAnsiCodePage& codePage = TAnsiCodePage::Current();
+    create->SetGUID(library.iface.iid);
+    create->SetSource(codePage.ToUtf16(library.ProgID()).c_str());
+    create->SetDescription(codePage.ToUtf16(MessageOf(failure)).c_str());
+    IErrorInfo* info = nullptr;
+    if (Succeeded(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
+      SetErrorInfo(0, info);
+      info->Release();
+    }
+    create->Release();
+  } catch (...) {
+    // Without a record the caller still learns that the member failed.
+  }
+  return E_UNEXPECTED;
+}
+
+}  // namespace nx::hosting

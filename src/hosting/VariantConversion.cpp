@@ -1,0 +1,162 @@
+#include "hosting/VariantConversion.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "platform/AnsiCodePage.h"
+#include "platform/AutoString.h"
+
+namespace nx::hosting {
+
+using namespace platform;
+
+namespace {
+
+std::string Text(BSTR text) {
+  return TAnsiCodePage::Current().FromUtf16(std::u16string_view(text, SysStringLen(text)));
+}
+
+std::string Trimmed(const std::string& text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+  while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+  return text.substr(first, last - first);
+}
+
+bool SameNoCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return i == a.size() && b[i] == '\0';
+}
+
+// The whole number an argument stands for.
+HRESULT NumberOf(const VARIANT& argument, long long& number) {
+  switch (argument.vt) {
+    case VT_EMPTY: number = 0; return S_OK;
+    case VT_I2: number = argument.iVal; return S_OK;
+    case VT_I4: number = argument.lVal; return S_OK;
+    case VT_BOOL: number = argument.boolVal ? -1 : 0; return S_OK;
+    case VT_BSTR: {
+      const std::string text = Trimmed(Text(argument.bstrVal));
+      const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+      const char* end = text.data() + text.size();
+      const auto [stop, error] = std::from_chars(begin, end, number);
+      if (begin == end || stop != end) return DISP_E_TYPEMISMATCH;
+      return error == std::errc::result_out_of_range ? DISP_E_OVERFLOW : S_OK;
+    }
+    default: return DISP_E_TYPEMISMATCH;
+  }
+}
+
+template <class Int>
+HRESULT ToInteger(const VARIANT& argument, TVariant& value) {
+  long long number = 0;
+  if (const HRESULT hr = NumberOf(argument, number); Failed(hr)) return hr;
+  if (number < std::numeric_limits<Int>::min() || number > std::numeric_limits<Int>::max())
+    return DISP_E_OVERFLOW;
+  value = TVariant(static_cast<Int>(number));
+  return S_OK;
+}
+
+HRESULT ToBoolean(const VARIANT& argument, TVariant& value) {
+  if (argument.vt == VT_BSTR) {
+    const std::string text = Trimmed(Text(argument.bstrVal));
+    if (SameNoCase(text, "true") || SameNoCase(text, "false")) {
+      value = TVariant(SameNoCase(text, "true"));
+      return S_OK;
+    }
+  }
+  long long number = 0;
+  const HRESULT hr = NumberOf(argument, number);
+  if (hr == DISP_E_OVERFLOW) number = 1;  // out of range, but surely not zero
+  else if (Failed(hr)) return hr;
+  value = TVariant(number != 0);
+  return S_OK;
+}
+
+HRESULT ToString(const VARIANT& argument, TVariant& value) {
+  switch (argument.vt) {
+    case VT_EMPTY: value = TVariant(std::string()); return S_OK;
+    case VT_I2: value = TVariant(std::to_string(argument.iVal)); return S_OK;
+    case VT_I4: value = TVariant(std::to_string(argument.lVal)); return S_OK;
+    case VT_BOOL: value = TVariant(std::string(argument.boolVal ? "True" : "False")); return S_OK;
+    case VT_BSTR: value = TVariant(Text(argument.bstrVal)); return S_OK;
+    default: return DISP_E_TYPEMISMATCH;
+  }
+}
+
+}  // namespace
+
+HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TVariant& value) {
+  switch (declared) {
+    case VT_BSTR: return ToString(argument, value);
+    case VT_I2: return ToInteger<std::int16_t>(argument, value);
+    case VT_I4: return ToInteger<std::int32_t>(argument, value);
+    case VT_BOOL: return ToBoolean(argument, value);
+    case VT_VARIANT: {
+      const HRESULT hr = VariantToValue(argument, value);
+      return hr == DISP_E_BADVARTYPE ? DISP_E_TYPEMISMATCH : hr;
+    }
+    default: return DISP_E_TYPEMISMATCH;
+  }
+}
+
+HRESULT VariantToValue(const VARIANT& variant, TVariant& value) {
+  switch (variant.vt) {
+    case VT_EMPTY: value = TVariant(); return S_OK;
+    case VT_I2: value = TVariant(std::int16_t{variant.iVal}); return S_OK;
+    case VT_I4: value = TVariant(std::int32_t{variant.lVal}); return S_OK;
+    case VT_BOOL: value = TVariant(variant.boolVal != VARIANT_FALSE); return S_OK;
+    case VT_BSTR: value = TVariant(Text(variant.bstrVal)); return S_OK;
+    case VT_ARRAY | VT_VARIANT: {
+      SAFEARRAY* array = variant.parray;
+      if (array == nullptr || array->cDims != 1) return DISP_E_BADVARTYPE;
+      TVariant::Array items(array->rgsabound[0].cElements);
+      const auto* elements = static_cast<const VARIANT*>(array->pvData);
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (const HRESULT hr = VariantToValue(elements[i], items[i]); Failed(hr)) return hr;
+      value = TVariant(std::move(items));
+      return S_OK;
+    }
+    default: return DISP_E_BADVARTYPE;
+  }
+}
+
+HRESULT ValueToVariant(const TVariant& value, VARIANT& variant) {
+  VariantInit(&variant);
+  switch (value.GetKind()) {
+    case TVariant::Kind::Empty: return S_OK;
+    case TVariant::Kind::Boolean:
+      variant.vt = VT_BOOL;
+      variant.boolVal = value.AsBoolean() ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    case TVariant::Kind::Int16: variant.vt = VT_I2; variant.iVal = value.AsInt16(); return S_OK;
+    case TVariant::Kind::Int32: variant.vt = VT_I4; variant.lVal = value.AsInt32(); return S_OK;
+    case TVariant::Kind::String:
+      variant.bstrVal = AllocBstr(TAnsiCodePage::Current().ToUtf16(value.AsString()));
+      if (variant.bstrVal == nullptr) return E_OUTOFMEMORY;
+      variant.vt = VT_BSTR;
+      return S_OK;
+    case TVariant::Kind::Array: {
+      const auto& items = value.AsArray();
+      SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(items.size()));
+      if (array == nullptr) return E_OUTOFMEMORY;
+      auto* elements = static_cast<VARIANT*>(array->pvData);
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (const HRESULT hr = ValueToVariant(items[i], elements[i]); Failed(hr)) {
+          SafeArrayDestroy(array);
+          return hr;
+        }
+      }
+      variant.vt = VT_ARRAY | VT_VARIANT;
+      variant.parray = array;
+      return S_OK;
+    }
+  }
+  return DISP_E_BADVARTYPE;
+}
+
+}  // namespace nx::hosting

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/AutoVariant.h"
+#include "platform/Variant.h"
+
+// Values crossing the interface: automation variants on the outside, 8-bit
+// values below it, strings converted with the ANSI code page.
+namespace nx::hosting {
+
+using platform::HRESULT;
+using platform::TVariant;
+using platform::VARIANT;
+using platform::VARTYPE;
+
+// The argument as a value of the declared type (VT_BSTR, VT_I2, VT_I4,
+// VT_BOOL; VT_VARIANT takes it as it is), converting as a script host does:
+// integers between each other, booleans to -1/0 and back, numbers and
+// booleans to and from their text ("True"/"False"), empty to the zero value.
+// DISP_E_OVERFLOW for a number out of range, DISP_E_TYPEMISMATCH otherwise.
+HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TVariant& value);
+
+// The variant as the value it holds; DISP_E_BADVARTYPE for a kind other
+// than empty, 16/32-bit integer, boolean, string and array of variants.
+HRESULT VariantToValue(const VARIANT& variant, TVariant& value);
+
+// A new variant holding value (the caller clears it); arrays get lower bound 0.
+HRESULT ValueToVariant(const TVariant& value, VARIANT& variant);
+
+}  // namespace nx::hosting

@@ -1,0 +1,152 @@
+#include "hosting/scripthost/ScriptObject.h"
+
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "hosting/scripthost/AutomationError.h"
+#include "platform/AutoString.h"
+
+namespace nx::scripthost {
+
+namespace {
+
+// Owns a variant for the length of a call.
+struct TVariantHolder {
+  VARIANT value;
+  TVariantHolder() { VariantInit(&value); }
+  ~TVariantHolder() { VariantClear(&value); }
+  TVariantHolder(const TVariantHolder&) = delete;
+  TVariantHolder& operator=(const TVariantHolder&) = delete;
+};
+
+std::u16string Utf16(const py::str& text) { return text.cast<std::u16string>(); }
+
+// What the failure codes that come without error information mean.
+std::u16string DescriptionOf(HRESULT hr) {
+  switch (hr) {
+    case DISP_E_MEMBERNOTFOUND: return u"Member not found";
+    case DISP_E_UNKNOWNNAME: return u"Unknown name";
+    case DISP_E_TYPEMISMATCH: return u"Type mismatch";
+    case DISP_E_OVERFLOW: return u"Out of present range";
+    case DISP_E_BADPARAMCOUNT: return u"Invalid number of parameters";
+    case DISP_E_PARAMNOTFOUND: return u"Parameter not found";
+    case DISP_E_NONAMEDARGS: return u"Does not support named arguments";
+    default: return u"Automation call failed";
+  }
+}
+
+void ToVariant(const py::handle& value, VARIANT& variant) {
+  VariantInit(&variant);
+  if (value.is_none()) return;
+  if (py::isinstance<py::bool_>(value)) {
+    variant.vt = VT_BOOL;
+    variant.boolVal = value.cast<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
+  } else if (py::isinstance<py::int_>(value)) {
+    variant.vt = VT_I4;
+    variant.lVal = value.cast<std::int32_t>();
+  } else if (py::isinstance<py::str>(value)) {
+    variant.bstrVal = AllocBstr(Utf16(py::reinterpret_borrow<py::str>(value)));
+    variant.vt = VT_BSTR;
+  } else if (py::isinstance<py::tuple>(value) || py::isinstance<py::list>(value)) {
+    const auto items = py::reinterpret_borrow<py::sequence>(value);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(items.size()));
+    variant.vt = VT_ARRAY | VT_VARIANT;
+    variant.parray = array;
+    for (std::size_t i = 0; i < items.size(); ++i) ToVariant(items[i], static_cast<VARIANT*>(array->pvData)[i]);
+  } else {
+    throw py::type_error("no automation form for " + std::string(py::str(value.get_type())));
+  }
+}
+
+py::object FromVariant(const VARIANT& variant) {
+  switch (variant.vt) {
+    case VT_EMPTY: return py::none();
+    case VT_BOOL: return py::bool_(variant.boolVal != VARIANT_FALSE);
+    case VT_I2: return py::int_(variant.iVal);
+    case VT_I4: return py::int_(variant.lVal);
+    case VT_BSTR: return py::cast(BstrText(variant.bstrVal));
+    case VT_ARRAY | VT_VARIANT: {
+      SAFEARRAY* array = variant.parray;
+      py::tuple items(array->rgsabound[0].cElements);
+      for (std::size_t i = 0; i < items.size(); ++i) items[i] = FromVariant(static_cast<VARIANT*>(array->pvData)[i]);
+      return items;
+    }
+    default: throw py::type_error("unsupported variant type " + std::to_string(variant.vt));
+  }
+}
+
+}  // namespace
+
+TScriptObject::TScriptObject(IDispatch* object) : object_(object), members_(ReadMembers()) {}
+
+TScriptObject::~TScriptObject() { object_->Release(); }
+
+std::vector<TScriptObject::TMember> TScriptObject::ReadMembers() const {
+  std::vector<TMember> members;
+  ITypeInfo* info = nullptr;
+  if (Failed(object_->GetTypeInfo(0, 0x0409, &info))) return members;
+  TYPEATTR* attr = nullptr;
+  if (Succeeded(info->GetTypeAttr(&attr))) {
+    for (UINT i = 0; i < attr->cFuncs; ++i) {
+      FUNCDESC* desc = nullptr;
+      if (Failed(info->GetFuncDesc(i, &desc))) continue;
+      BSTR name = nullptr;
+      UINT count = 0;
+      info->GetNames(desc->memid, &name, 1, &count);
+      members.push_back({BstrText(name), desc->memid, desc->invkind,
+                         std::vector<VARTYPE>(desc->lprgvtParam, desc->lprgvtParam + desc->cParams), desc->vtReturn});
+      SysFreeString(name);
+      info->ReleaseFuncDesc(desc);
+    }
+    info->ReleaseTypeAttr(attr);
+  }
+  info->Release();
+  return members;
+}
+
+DISPID TScriptObject::IdOfName(const std::u16string& name) const {
+  std::u16string copy = name;
+  OLECHAR* names[] = {copy.data()};
+  DISPID dispid = DISPID_UNKNOWN;
+  const HRESULT hr = object_->GetIDsOfNames(GUID_NULL, names, 1, 0x0409, &dispid);
+  if (Failed(hr)) throw TAutomationError(hr, u"", DescriptionOf(hr) + u": " + name);
+  return dispid;
+}
+
+bool TScriptObject::IsMethod(DISPID dispid) const {
+  return std::any_of(members_.begin(), members_.end(),
+                     [&](const TMember& m) { return m.dispid == dispid && m.kind == INVOKE_FUNC; });
+}
+
+py::object TScriptObject::Invoke(DISPID dispid, WORD flags, const std::vector<py::object>& args) const {
+  // The platform passes arguments last first.
+  std::vector<TVariantHolder> variants(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) ToVariant(args[i], variants[args.size() - 1 - i].value);
+  std::vector<VARIANT> raw(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) raw[i] = variants[i].value;
+  DISPID putId = DISPID_PROPERTYPUT;
+  DISPPARAMS params{raw.data(), nullptr, static_cast<UINT>(raw.size()), 0};
+  if (flags & DISPATCH_PROPERTYPUT) params = {raw.data(), &putId, static_cast<UINT>(raw.size()), 1};
+
+  TVariantHolder result;
+  EXCEPINFO excepInfo{};
+  UINT argErr = 0;
+  HRESULT hr;
+  {
+    py::gil_scoped_release unlocked;
+    hr = object_->Invoke(dispid, GUID_NULL, 0x0409, flags, &params, &result.value, &excepInfo, &argErr);
+  }
+  if (hr == DISP_E_EXCEPTION) {
+    TAutomationError error(excepInfo.scode, BstrText(excepInfo.bstrSource), BstrText(excepInfo.bstrDescription));
+    SysFreeString(excepInfo.bstrSource);
+    SysFreeString(excepInfo.bstrDescription);
+    SysFreeString(excepInfo.bstrHelpFile);
+    throw error;
+  }
+  if (Failed(hr)) throw TAutomationError(hr, u"", DescriptionOf(hr));
+  return FromVariant(result.value);
+}
+
+}  // namespace nx::scripthost

@@ -1,0 +1,249 @@
+// Invoke through a small object: argument order and conversion, dispatch
+// errors, and failures escaping a member.
+#include <gtest/gtest.h>
+
+#include "codec/Exception.h"
+#include "hosting/AutoObject.h"
+#include "hosting/ErrorGuard.h"
+#include "platform/AutoString.h"
+#include "platform/ErrorInfo.h"
+
+namespace nx::hosting {
+namespace {
+
+class TSample {
+ public:
+  std::string Join(const std::string& text, std::int16_t small, std::int32_t big) {
+    return text + "|" + std::to_string(small) + "|" + std::to_string(big);
+  }
+  bool Negate(bool value) { return !value; }
+  void Fail(const std::string& message) { throw EInOutError(message); }
+  TVariant Rows() { return TVariant(TVariant::Array{TVariant(std::string("a")), TVariant(TVariant::Array{})}); }
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& value) { name_ = value; }
+
+ private:
+  std::string name_;
+};
+
+inline constexpr TMemberDesc SampleMembers[] = {
+    Method("Join", 1, VT_BSTR, {"strText", VT_BSTR}, {"intSmall", VT_I2}, {"intBig", VT_I4}),
+    Method("Negate", 2, VT_BOOL, {"bolValue", VT_BOOL}),
+    Method("Fail", 3, VT_VOID, {"strMessage", VT_BSTR}),
+    Method("Rows", 4, VT_VARIANT),
+    PropertyGet("Name", 5, VT_BSTR),
+    PropertyPut("Name", 5, VT_BSTR),
+};
+inline constexpr TTypeLibDesc SampleLibrary{"Sample", "Sample Library", ParseGuid("11111111-2222-3333-4444-555555555555"),
+                                            1, 0, 0x0409,
+                                            {"ISample", ParseGuid("66666666-2222-3333-4444-555555555555"), SampleMembers},
+                                            "Thing", "Sample Thing Object", ParseGuid("77777777-2222-3333-4444-555555555555")};
+constexpr std::array SampleBindings{
+    BindMethod<&TSample::Join>(1), BindMethod<&TSample::Negate>(2), BindMethod<&TSample::Fail>(3),
+    BindMethod<&TSample::Rows>(4), BindGet<&TSample::Name>(5),     BindPut<&TSample::SetName>(5),
+};
+static_assert(Matches(SampleMembers, SampleBindings));
+// A binding that disagrees with its description is caught at compile time.
+static_assert(!Matches(SampleMembers, std::array{BindMethod<&TSample::Negate>(1)}));
+
+// Owns the variants of one call.
+struct TArgs {
+  std::vector<VARIANT> values;  // in the platform's order: last argument first
+  ~TArgs() {
+    for (auto& v : values) VariantClear(&v);
+  }
+  TArgs& Add(VARIANT v) { return values.insert(values.begin(), v), *this; }
+};
+
+VARIANT Str(const std::u16string& text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = AllocBstr(text);
+  return v;
+}
+VARIANT Int(VARTYPE vt, long value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = vt;
+  if (vt == VT_I2) v.iVal = static_cast<SHORT>(value);
+  if (vt == VT_I4) v.lVal = value;
+  if (vt == VT_BOOL) v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+VARIANT Empty() {
+  VARIANT v;
+  VariantInit(&v);
+  return v;
+}
+
+class DispatchObjectTest : public ::testing::Test {
+ protected:
+  DispatchObjectTest() {
+    TDispatchObject* created = TAutoObject<TSample, SampleBindings>::Create(SampleLibrary, counters_, nullptr);
+    created->Inner()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object_));
+  }
+  ~DispatchObjectTest() override {
+    object_->Release();
+    VariantClear(&result_);
+    SysFreeString(excep_.bstrSource);
+    SysFreeString(excep_.bstrDescription);
+  }
+
+  HRESULT Call(DISPID id, WORD flags, TArgs& args, bool put = false) {
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{args.values.data(), put ? &named : nullptr, static_cast<UINT>(args.values.size()), put ? 1u : 0u};
+    VariantClear(&result_);
+    return object_->Invoke(id, GUID_NULL, 0, flags, &params, &result_, &excep_, &argErr_);
+  }
+  std::u16string ResultText() const { return BstrText(result_.bstrVal); }
+
+  TServerCounters counters_;
+  IDispatch* object_ = nullptr;
+  VARIANT result_ = Empty();
+  EXCEPINFO excep_{};
+  UINT argErr_ = 99;
+};
+
+TEST_F(DispatchObjectTest, ArgumentsArriveInReverseAndConvertToTheirTypes) {
+  struct TCase {
+    VARIANT text, small, big;
+    std::u16string expected;
+  };
+  const TCase cases[] = {
+      {Str(u"a"), Int(VT_I2, 7), Int(VT_I4, 70000), u"a|7|70000"},
+      {Int(VT_I4, 12), Int(VT_I4, -32768), Int(VT_I2, -5), u"12|-32768|-5"},
+      {Int(VT_BOOL, 1), Int(VT_BOOL, 1), Int(VT_BOOL, 0), u"True|-1|0"},
+      {Int(VT_BOOL, 0), Str(u" 42 "), Str(u"+2147483647"), u"False|42|2147483647"},
+      {Empty(), Empty(), Empty(), u"|0|0"},
+      {Str(u"\u20AC\u0153"), Str(u"-1"), Str(u"0"), u"\u20AC\u0153|-1|0"},
+  };
+  for (const auto& c : cases) {
+    TArgs args;
+    args.Add(c.text).Add(c.small).Add(c.big);
+    ASSERT_EQ(Call(1, DISPATCH_METHOD, args), S_OK);
+    EXPECT_EQ(result_.vt, VT_BSTR);
+    EXPECT_EQ(ResultText(), c.expected);
+  }
+}
+
+TEST_F(DispatchObjectTest, ArgumentsThatDoNotConvertNameTheirPosition) {
+  struct TCase {
+    VARIANT small, big;
+    HRESULT hr;
+    UINT argErr;  // position in the platform's order
+  };
+  const TCase cases[] = {
+      {Int(VT_I4, 32768), Int(VT_I4, 0), DISP_E_OVERFLOW, 1},
+      {Str(u"12x"), Int(VT_I4, 0), DISP_E_TYPEMISMATCH, 1},
+      {Int(VT_I2, 0), Str(u"99999999999"), DISP_E_OVERFLOW, 0},
+      {Int(VT_I2, 0), Str(u""), DISP_E_TYPEMISMATCH, 0},
+      {Int(VT_I2, 0), Str(u"True"), DISP_E_TYPEMISMATCH, 0},
+  };
+  for (const auto& c : cases) {
+    TArgs args;
+    args.Add(Str(u"a")).Add(c.small).Add(c.big);
+    argErr_ = 99;
+    EXPECT_EQ(Call(1, DISPATCH_METHOD, args), c.hr);
+    EXPECT_EQ(argErr_, c.argErr);
+  }
+}
+
+TEST_F(DispatchObjectTest, BooleansComeFromNumbersAndWords) {
+  struct TCase {
+    VARIANT value;
+    bool negated;
+  };
+  const TCase cases[] = {{Int(VT_I4, 5), false}, {Int(VT_I2, 0), true}, {Str(u"true"), false},
+                         {Str(u" FALSE "), true}, {Str(u"-1"), false}, {Empty(), true}};
+  for (const auto& c : cases) {
+    TArgs args;
+    args.Add(c.value);
+    ASSERT_EQ(Call(2, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args), S_OK);
+    EXPECT_EQ(result_.vt, VT_BOOL);
+    EXPECT_EQ(result_.boolVal, c.negated ? VARIANT_TRUE : VARIANT_FALSE);
+  }
+  TArgs bad;
+  bad.Add(Str(u"yes"));
+  EXPECT_EQ(Call(2, DISPATCH_METHOD, bad), DISP_E_TYPEMISMATCH);
+}
+
+TEST_F(DispatchObjectTest, DispatchErrors) {
+  TArgs none, one, two;
+  one.Add(Str(u"x"));
+  two.Add(Str(u"x")).Add(Str(u"y"));
+  EXPECT_EQ(Call(9, DISPATCH_METHOD, none), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Call(2, DISPATCH_METHOD, none), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(Call(2, DISPATCH_METHOD, two), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(Call(2, DISPATCH_PROPERTYPUT, one, true), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Call(5, DISPATCH_METHOD, none), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Call(5, DISPATCH_PROPERTYPUT, one), DISP_E_PARAMNOTFOUND);  // value not named
+  DISPID named = 0;
+  DISPPARAMS params{one.values.data(), &named, 1, 1};
+  EXPECT_EQ(object_->Invoke(2, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), DISP_E_NONAMEDARGS);
+  EXPECT_EQ(object_->Invoke(2, IID_IDispatch, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
+}
+
+TEST_F(DispatchObjectTest, PropertyPutAndGet) {
+  TArgs value, none;
+  value.Add(Str(u"Caf\u00E9"));
+  ASSERT_EQ(Call(5, DISPATCH_PROPERTYPUT, value, true), S_OK);
+  EXPECT_EQ(result_.vt, VT_EMPTY);
+  ASSERT_EQ(Call(5, DISPATCH_PROPERTYGET, none), S_OK);
+  EXPECT_EQ(ResultText(), u"Caf\u00E9");
+}
+
+TEST_F(DispatchObjectTest, ArraysBecomeVariantArraysFromZero) {
+  TArgs none;
+  ASSERT_EQ(Call(4, DISPATCH_METHOD, none), S_OK);
+  ASSERT_EQ(result_.vt, VT_ARRAY | VT_VARIANT);
+  LONG lower = -1, upper = -1;
+  SafeArrayGetLBound(result_.parray, 1, &lower);
+  SafeArrayGetUBound(result_.parray, 1, &upper);
+  EXPECT_EQ(lower, 0);
+  EXPECT_EQ(upper, 1);
+  VARIANT element = Empty();
+  LONG index = 1;
+  ASSERT_EQ(SafeArrayGetElement(result_.parray, &index, &element), S_OK);
+  ASSERT_EQ(element.vt, VT_ARRAY | VT_VARIANT);
+  SafeArrayGetUBound(element.parray, 1, &upper);
+  EXPECT_EQ(upper, -1);
+  VariantClear(&element);
+  index = 2;
+  EXPECT_EQ(SafeArrayGetElement(result_.parray, &index, &element), DISP_E_BADINDEX);
+}
+
+TEST_F(DispatchObjectTest, AnEscapingFailureIsAnExceptionWithItsMessage) {
+  TArgs message;
+  message.Add(Str(u"Disk full \u20AC"));
+  ASSERT_EQ(Call(3, DISPATCH_METHOD, message), DISP_E_EXCEPTION);
+  EXPECT_EQ(excep_.scode, E_UNEXPECTED);
+  EXPECT_EQ(BstrText(excep_.bstrSource), u"Sample.Thing");
+  EXPECT_EQ(BstrText(excep_.bstrDescription), u"Disk full \u20AC");
+  // The record was handed over to the caller's exception information.
+  IErrorInfo* info = reinterpret_cast<IErrorInfo*>(1);
+  EXPECT_EQ(GetErrorInfo(0, &info), S_FALSE);
+  EXPECT_EQ(info, nullptr);
+}
+
+TEST(ErrorGuardTest, AFailingMemberReturnsUnexpectedAndSetsTheErrorInformation) {
+  EXPECT_EQ(GuardedCall(SampleLibrary, [] {}), S_OK);
+  EXPECT_EQ(GuardedCall(SampleLibrary, [] { throw std::runtime_error("plain failure"); }), E_UNEXPECTED);
+  IErrorInfo* info = nullptr;
+  ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+  GUID guid{};
+  BSTR source = nullptr, description = nullptr;
+  info->GetGUID(&guid);
+  info->GetSource(&source);
+  info->GetDescription(&description);
+  EXPECT_EQ(guid, SampleLibrary.iface.iid);
+  EXPECT_EQ(BstrText(source), u"Sample.Thing");
+  EXPECT_EQ(BstrText(description), u"plain failure");
+  SysFreeString(source);
+  SysFreeString(description);
+  info->Release();
+}
+
+}  // namespace
+}  // namespace nx::hosting

@@ -1,0 +1,116 @@
+"""Newsvane.Conn through the script host: defaults, the Response rule,
+escaping failures, arrays, and a post read back from the local INN."""
+
+import os
+import uuid
+
+import automation
+import pytest
+
+
+def test_new_object_reads_its_defaults(conn):
+    assert conn.Connected is False
+    assert conn.Response == ""
+    assert conn.Version == "1.50"
+    assert (conn.WordWrapLen, conn.CharSet, conn.Lines) == (70, 1, 0)
+    assert (conn.TotalArticles, conn.FirstArticle, conn.LastArticle) == (0, 0, 0)
+
+
+@pytest.mark.parametrize("name, value, expected", [
+    ("Subject", "Café ☃ – news", "Caf\u00e9 ? – news"),  # no snowman in Windows-1252
+    ("Subject", "Œuvre €", "Œuvre €"),
+    ("WordWrapLen", 60, 60),
+    ("WordWrapLen", "72", 72),
+    ("CharSet", True, -1),
+    ("WordWrap", 1, True),
+    ("TimeOut", 30, 30),
+    ("Server", "news.example:1190", "news.example:1190"),
+])
+def test_property_put_get_round_trip(conn, name, value, expected):
+    setattr(conn, name, value)
+    assert getattr(conn, name) == expected
+
+
+def test_out_of_range_integer_is_refused(conn):
+    with pytest.raises(automation.Error) as raised:
+        conn.WordWrapLen = 40000
+    assert raised.value.hresult == automation.DISP_E_OVERFLOW
+    assert conn.WordWrapLen == 70
+
+
+def test_escaping_failure_is_an_automation_error(conn):
+    with pytest.raises(automation.Error) as raised:
+        conn.GetNextArticleHeaders(5)
+    assert raised.value.hresult == automation.E_UNEXPECTED
+    assert raised.value.source == "Newsvane.Conn"
+    assert raised.value.description == "Newsgroup has not been selected"
+    assert conn.Response == ""  # escaping failures leave Response alone
+
+
+def test_recorded_failure_keeps_its_text(conn):
+    conn.Server = "127.0.0.1:9"
+    conn.TimeOut = 1
+    assert conn.NextArticle() is False
+    assert conn.Response == "Newsgroup has not been selected"
+    assert conn.ClearBodyText() is None
+    assert conn.Response == "Newsgroup has not been selected"
+
+
+def test_a_live_object_keeps_the_library_loaded(conn):
+    assert automation.DllCanUnloadNow("Newsvane.Conn") == automation.S_FALSE
+
+
+def test_reading_a_group(conn, news_server):
+    conn.Server = news_server
+    assert conn.SetNewsgroup("test.one") is True
+    assert conn.SETNEWSGROUP("TEST.ONE") is True
+    assert conn.TotalArticles > 0 and conn.FirstArticle <= conn.LastArticle
+    rows = conn.GetNextArticleHeaders(2)
+    assert len(rows) == 3 and rows[2] is None
+    assert all(isinstance(n, int) and isinstance(s, str) for n, s in rows[:2])
+    assert conn.GetArticleByNumber(rows[0][0]) is True
+    assert conn.Subject == rows[0][1]
+    assert conn.SetNewsgroup("no.such.group") is False
+    assert conn.Response.startswith("411 ")
+    assert conn.NextArticle() is True
+    assert conn.Response.startswith("411 ")
+
+
+def test_group_names_are_an_array_ending_with_empty(conn, news_server):
+    conn.Server = news_server
+    groups = conn.NewsGroups
+    assert isinstance(groups, tuple) and groups[-1] is None
+    assert "test.one" in groups and "." not in groups
+
+
+def test_post_with_attachment_and_read_it_back(conn, news_server, tmp_path):
+    attachment = tmp_path / "notes.bin"
+    attachment.write_bytes(bytes(range(256)))
+    subject = "Script host post " + uuid.uuid4().hex
+    conn.Server = news_server
+    conn.Subject = subject
+    conn.FromName = "Zoe Tester"
+    conn.FromAddress = "zoe@newsvane.test"
+    conn.Groups = "test.one"
+    conn.BodyText = "Body with café\r\nsecond line"
+    assert conn.AddAttachment(str(attachment)) is True
+    assert conn.PostArticle() is True, conn.Response
+
+    reader = automation.CreateObject("Newsvane.Conn")
+    reader.Server = news_server
+    reader.AttachmentDirectory = str(tmp_path / "saved")
+    os.mkdir(reader.AttachmentDirectory)
+    assert reader.SetNewsgroup("test.one") is True
+    # The server numbers the post; look for it among the newest articles.
+    newest = reader.LastArticle
+    found = [n for n in range(newest, max(reader.FirstArticle, newest - 20) - 1, -1)
+             if reader.GetArticleByNumber(n) and reader.Subject == subject]
+    assert found, reader.Response
+    assert reader.GetArticleByNumber(found[0]) is True
+    assert reader.FromName == "Zoe Tester"
+    assert "café" in reader.BodyText
+    assert reader.AttachmentCount == 1
+    assert reader.GetAttachmentInfo(1) is True
+    assert (reader.AttFileName, reader.AttFileSize) == ("notes.bin", 256)
+    assert reader.SaveAttachment(1) is True
+    assert (tmp_path / "saved" / "notes.bin").read_bytes() == bytes(range(256))

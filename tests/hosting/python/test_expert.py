@@ -1,0 +1,115 @@
+"""Transmuta.Expert through the script host: values, strings, errors, arrays
+of the description, unloading."""
+
+import gc
+import os
+import subprocess
+import sys
+
+import automation
+import pytest
+
+
+def test_new_object_reads_its_defaults(expert):
+    assert (expert.InputFileName, expert.OutputFileName, expert.OutputPath, expert.Error) == ("", "", "", "")
+    assert expert.Version == "1.5"
+
+
+@pytest.mark.parametrize("name", ["HTMLEncode", "htmlencode", "HTMLENCODE", "hTmLeNcOdE"])
+def test_names_are_case_insensitive(expert, name):
+    assert getattr(expert, name)("a<b") == "a&lt;b"
+    assert expert.GetIDsOfNames(name) == 3
+
+
+@pytest.mark.parametrize("name, value, expected", [
+    ("InputFileName", "/tmp/in.txt", "/tmp/in.txt"),
+    ("OutputFileName", "out.b64", "out.b64"),
+    ("OutputPath", "/tmp/out", "/tmp/out/"),
+    ("OutputPath", "", ""),
+])
+def test_property_put_get_round_trip(expert, name, value, expected):
+    setattr(expert, name, value)
+    assert getattr(expert, name) == expected
+
+
+def test_non_ascii_text_crosses_in_the_ansi_code_page(expert):
+    assert expert.HTMLEncode("Café") == "Caf&eacute;"
+    assert expert.HTMLDecode("Caf&eacute;") == "Café"
+    # "€" is byte 0x80 in Windows-1252: one byte to the codec, one character back.
+    assert expert.URLEncode("€") == "%80"
+    assert expert.URLDecode("%80%9F") == "€Ÿ"
+
+
+def test_characters_without_equivalent_become_question_marks(expert):
+    assert expert.HTMLEncode("日本") == "??"
+    assert expert.Base64EncodeStr("😀") == "Pw=="  # one "?" for the one character
+
+
+def test_error_keeps_the_last_failure_until_the_next(expert):
+    assert expert.UUDecodeStr("abc") == ""
+    assert expert.Error == "Invalid Character"
+    assert expert.Base64EncodeStr("abc") == "YWJj"
+    assert expert.Error == "Invalid Character"
+    assert expert.URLDecode("%zz") == ""
+    assert expert.Error == "'$zz' is not a valid integer value"
+
+
+@pytest.mark.parametrize("call, code", [
+    (lambda e: e.Invoke(3, automation.DISPATCH_METHOD), automation.DISP_E_BADPARAMCOUNT),
+    (lambda e: e.Invoke(3, automation.DISPATCH_METHOD, "a", "b"), automation.DISP_E_BADPARAMCOUNT),
+    (lambda e: e.Invoke(99, automation.DISPATCH_METHOD), automation.DISP_E_MEMBERNOTFOUND),
+    (lambda e: e.Invoke(22, automation.DISPATCH_PROPERTYPUT, "2.0"), automation.DISP_E_MEMBERNOTFOUND),
+    (lambda e: e.Invoke(3, automation.DISPATCH_PROPERTYGET), automation.DISP_E_MEMBERNOTFOUND),
+    (lambda e: e.Invoke(3, automation.DISPATCH_METHOD, ("a",)), automation.DISP_E_TYPEMISMATCH),
+    (lambda e: e.NoSuchMember, automation.DISP_E_UNKNOWNNAME),
+    (lambda e: setattr(e, "Version", "2.0"), automation.DISP_E_MEMBERNOTFOUND),
+])
+def test_dispatch_errors(expert, call, code):
+    with pytest.raises(automation.Error) as raised:
+        call(expert)
+    assert raised.value.hresult == code
+
+
+def test_arguments_convert_to_the_declared_type(expert):
+    assert expert.HTMLEncode(12) == "12"
+    assert expert.HTMLEncode(True) == "True"
+    assert expert.HTMLEncode(None) == ""
+
+
+def test_dll_can_unload_now_follows_the_objects():
+    # Earlier tests' exceptions hold objects in reference cycles until collected.
+    gc.collect()
+    assert automation.DllCanUnloadNow("Transmuta.Expert") == automation.S_OK
+    first = automation.CreateObject("Transmuta.Expert")
+    second = automation.CreateObject("Transmuta.Expert")
+    assert automation.DllCanUnloadNow("Transmuta.Expert") == automation.S_FALSE
+    del first
+    assert automation.DllCanUnloadNow("Transmuta.Expert") == automation.S_FALSE
+    method = second.HTMLEncode
+    del second
+    # A looked-up method keeps its object alive.
+    assert automation.DllCanUnloadNow("Transmuta.Expert") == automation.S_FALSE
+    assert method("&") == "&amp;"
+    del method
+    assert automation.DllCanUnloadNow("Transmuta.Expert") == automation.S_OK
+
+
+def test_unknown_progid_is_an_error():
+    with pytest.raises(automation.Error) as raised:
+        automation.CreateObject("Transmuta.Nothing")
+    assert raised.value.hresult == 0x800401F3
+    assert raised.value.description == "Invalid class string"
+
+
+@pytest.mark.parametrize("setting, text, expected", [
+    ("1251", "Ж€", "%C6%88"),
+    ("28591", "é€", "%E9%3F"),
+    ("1252", "é€", "%E9%80"),
+    ("not-a-code-page", "é€", "%E9%80"),  # an unusable setting leaves Windows-1252
+])
+def test_the_code_page_setting(setting, text, expected):
+    script = "import automation; print(automation.CreateObject('Transmuta.Expert').URLEncode(%r))" % text
+    env = dict(os.environ, AUTOMATION_CODEPAGE=setting)
+    result = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True, text=True)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == expected + "\n"
