@@ -257,15 +257,30 @@ void EncodeInto(TStream& stream, Sink& sink) {
   reader.Sync();
 }
 
-// Bytes a decoded line may write past its end (the eight-byte copies of CopyUntilEquals).
-constexpr std::size_t kDecodeSlack = 8;
+// Bytes a decoded line may write past its end (the word copies of CopyUntilEquals).
+constexpr std::size_t kDecodeSlack = 16;
 
 // Copies bytes from p to dst up to the first "=" or end; returns the position reached in both.
 // begin is the start of the line: when eight bytes lie before end, the last few bytes are taken
 // with one load of the line's last eight instead of byte by byte.
 std::pair<const char*, char*> CopyUntilEquals(const char* begin, const char* p, const char* end, char* dst) {
   if constexpr (bytescan::kAvailable) {
-    while (end - p >= 8) {
+    // Sixteen bytes a step: the gaps between escapes of mixed text mostly end within the first.
+    while (end - p >= 16) {
+      const std::uint64_t v = bytescan::Load(p);
+      const std::uint64_t w = bytescan::Load(p + 8);
+      bytescan::Store(dst, v);
+      bytescan::Store(dst + 8, w);
+      const std::uint64_t first = bytescan::Matches(v, '=');
+      const std::uint64_t second = bytescan::Matches(w, '=');
+      if (first | second) {
+        const unsigned k = first ? bytescan::FirstMarked(first) : 8 + bytescan::FirstMarked(second);
+        return {p + k, dst + k};
+      }
+      p += 16;
+      dst += 16;
+    }
+    if (end - p >= 8) {
       const std::uint64_t v = bytescan::Load(p);
       bytescan::Store(dst, v);
       if (const std::uint64_t marks = bytescan::Matches(v, '=')) {
