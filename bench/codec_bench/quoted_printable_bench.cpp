@@ -72,6 +72,23 @@ void BM_QuotedPrintableEncodeFreeUntimed(benchmark::State& state) {
 }
 BENCHMARK(BM_QuotedPrintableEncodeFreeUntimed)->Unit(benchmark::kMillisecond);
 
+// The form that writes all lines, each with CR LF, into one text the caller reuses: the codec's own
+// work without a string per line.
+void BM_QuotedPrintableEncodeText(benchmark::State& state) {
+  nx::TMemoryStream stream;
+  stream.Assign(Text());
+  std::vector<std::string> unused;
+  std::string text;
+  nx::TQuotedPrintable(stream, unused).Encode(text);  // pages touched before timing, as memcpy's target is
+  for (auto _ : state) {
+    text.clear();
+    nx::TQuotedPrintable(stream, unused).Encode(text);
+    benchmark::DoNotOptimize(text.data());
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_QuotedPrintableEncodeText)->Unit(benchmark::kMillisecond);
+
 void BM_QuotedPrintableDecode(benchmark::State& state) {
   nx::TMemoryStream source;
   source.Assign(Text());

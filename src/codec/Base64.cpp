@@ -53,6 +53,33 @@ inline void Put3(std::uint8_t* dst, std::uint32_t v) {
   dst[2] = static_cast<std::uint8_t>(v);
 }
 
+// The same tables in store order, for the loops that decode eight characters with one store.
+using sixbit::InStoreOrder;
+constexpr ShiftedTable kLineStore0 = InStoreOrder(kLine0), kLineStore1 = InStoreOrder(kLine1),
+                       kLineStore2 = InStoreOrder(kLine2), kLineStore3 = InStoreOrder(kLine3);
+constexpr ShiftedTable kTextStore0 = InStoreOrder(kText0), kTextStore1 = InStoreOrder(kText1),
+                       kTextStore2 = InStoreOrder(kText2), kTextStore3 = InStoreOrder(kText3);
+
+// Four characters through four tables: the group's bits, with kNotAValue set when one of them is
+// not a plain value.
+inline std::uint32_t Group(const ShiftedTable& t0, const ShiftedTable& t1, const ShiftedTable& t2,
+                           const ShiftedTable& t3, const char* src) {
+  return t0[ByteAt(src, 0)] | t1[ByteAt(src, 1)] | t2[ByteAt(src, 2)] | t3[ByteAt(src, 3)];
+}
+inline std::uint32_t LineGroup(const char* src) { return Group(kLine0, kLine1, kLine2, kLine3, src); }
+inline std::uint32_t LineStoreGroup(const char* src) {
+  return Group(kLineStore0, kLineStore1, kLineStore2, kLineStore3, src);
+}
+inline std::uint32_t TextGroup(const char* src) { return Group(kText0, kText1, kText2, kText3, src); }
+inline std::uint32_t TextStoreGroup(const char* src) {
+  return Group(kTextStore0, kTextStore1, kTextStore2, kTextStore3, src);
+}
+
+// Decodes eight characters of a group pair at dst (six bytes and two scratch bytes after them).
+inline void Put6(std::uint8_t* dst, std::uint32_t first, std::uint32_t second) {
+  sixbit::StoreTwoGroups(reinterpret_cast<char*>(dst), first, second);
+}
+
 // Writes the padded encoding of n bytes to dst, which holds 4 * ceil(n / 3) characters.
 void EncodeInto(const char* src, std::size_t n, char* dst) {
   const std::size_t i = sixbit::EncodeWholeGroups(src, n, dst, kPairs);
@@ -98,11 +125,21 @@ std::size_t DecodeBase64Line(std::string_view line, char* out) {
   auto* dst = reinterpret_cast<std::uint8_t*>(out);
 
   std::uint32_t seen = 0;  // ORs every group; kNotAValue marks an invalid character
-  for (std::size_t g = 0; g < groups; ++g, src += 4, dst += 3) {
-    const std::uint32_t v =
-        kLine0[ByteAt(src, 0)] | kLine1[ByteAt(src, 1)] | kLine2[ByteAt(src, 2)] | kLine3[ByteAt(src, 3)];
+  std::size_t g = 0;
+  // Eight characters give six bytes; the eight-byte store ends at most at the eighth byte of out,
+  // which holds as many bytes as the line has characters.
+  for (; g + 2 <= groups; g += 2, src += 8, dst += 6) {
+    const std::uint32_t first = LineStoreGroup(src);
+    const std::uint32_t second = LineStoreGroup(src + 4);
+    seen |= first | second;
+    Put6(dst, first, second);
+  }
+  if (g < groups) {
+    const std::uint32_t v = LineGroup(src);
     seen |= v;
     Put3(dst, v);
+    src += 4;
+    dst += 3;
   }
   // Left-over characters r = 1..3 carry 6r bits, which fill r bytes once padded with 0 bits.
   if (rest > 0) {
@@ -154,8 +191,8 @@ void DecodeBase64Text(std::string_view s, std::string& out) {
   const std::size_t n = s.size();
   const char* src = s.data();
   const std::size_t old = out.size();
-  // At most 3 bytes per 4 counted characters.
-  out.resize(old + n / 4 * 3 + 3);
+  // At most 3 bytes per 4 counted characters, and room for the scratch bytes of the last Put6.
+  out.resize(old + n / 4 * 3 + 8);
   auto* const begin = reinterpret_cast<std::uint8_t*>(out.data() + old);
   std::uint8_t* dst = begin;
 
@@ -168,9 +205,16 @@ void DecodeBase64Text(std::string_view s, std::string& out) {
   std::size_t k = 0;
   while (k < padFrom) {
     if (count == 0) {
+      while (k + 8 <= padFrom) {
+        const std::uint32_t first = TextStoreGroup(src + k);
+        const std::uint32_t second = TextStoreGroup(src + k + 4);
+        if ((first | second) & kNotAValue) break;
+        Put6(dst, first, second);
+        dst += 6;
+        k += 8;
+      }
       while (k + 4 <= padFrom) {
-        const std::uint32_t v = kText0[ByteAt(src, k)] | kText1[ByteAt(src, k + 1)] | kText2[ByteAt(src, k + 2)] |
-                                kText3[ByteAt(src, k + 3)];
+        const std::uint32_t v = TextGroup(src + k);
         if (v & kNotAValue) break;
         Put3(dst, v);
         dst += 3;

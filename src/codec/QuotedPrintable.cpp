@@ -9,6 +9,7 @@
 
 #include "codec/ByteScan.h"
 #include "codec/Exception.h"
+#include "codec/TOutputBuffer.h"
 #include "platform/MessageDispatch.h"
 
 namespace nx {
@@ -144,80 +145,85 @@ class ParagraphReader {
   std::size_t end_ = 0;
 };
 
-// 0x80 in the first byte of v that needs escaping (below 32, 128 and above, "." or "="), perhaps
-// in later ones too; 0 when none does. Bytes in 32..127 subtract without a borrow, so no mark falls
-// before the first byte that needs escaping.
-inline std::uint64_t EscapeMarks(std::uint64_t v) {
-  constexpr std::uint64_t kHigh = bytescan::kOnes * 0x80;
-  return ((v | (v - bytescan::kOnes * 0x20)) & kHigh) | bytescan::Matches(v, '.') | bytescan::Matches(v, '=');
-}
-
-// Every byte's encoded form, padded to four bytes so that one fixed-size store writes it, and
-// its length, 1 or 3.
-struct Escape {
-  std::array<char, 4> text;
-  std::uint8_t length;
-};
-constexpr std::array<Escape, 256> kEscapes = [] {
+// Every byte's encoded form in a four-byte slot: the text ("=" and two hexadecimal digits, or the
+// byte itself) first, its length (3 or 1) in the last byte, so that one load and one store write it.
+constexpr std::array<std::array<char, 4>, 256> kEscapes = [] {
   constexpr char hex[] = "0123456789ABCDEF";
-  std::array<Escape, 256> table{};
+  std::array<std::array<char, 4>, 256> table{};
   for (std::size_t b = 0; b < 256; ++b) {
     if (kEscaped[b]) {
-      table[b] = {{'=', hex[b >> 4], hex[b & 15], 0}, 3};
+      table[b] = {'=', hex[b >> 4], hex[b & 15], 3};
     } else {
-      table[b] = {{static_cast<char>(b), 0, 0, 0}, 1};
+      table[b] = {static_cast<char>(b), 0, 0, 1};
     }
   }
   return table;
 }();
-
-// Writes one byte's encoded form at dst, which has room for four bytes; returns its end.
-inline char* PutEscaped(unsigned char b, char* dst) {
-  std::memcpy(dst, kEscapes[b].text.data(), 4);
-  return dst + kEscapes[b].length;
-}
 
 // Room an escaped segment needs: three bytes per byte, one more for the four-byte store of the
 // last one, and the soft break.
 constexpr std::size_t kLineRoom = 3 * TQuotedPrintable::SegmentWidth + 2;
 
 // Writes segment escaped at dst, which has room for 3 bytes per byte and one more; returns the end.
+// Every byte takes the same steps whether it is escaped or not, so mixed text costs no mispredicted
+// branches.
 char* EscapeSegment(std::string_view segment, char* dst) {
-  const auto* p = reinterpret_cast<const unsigned char*>(segment.data());
-  const auto* const end = p + segment.size();
-  if constexpr (bytescan::kAvailable) {
-    // Eight bytes at a time: the word is stored as it is, and only the bytes before the first one
-    // that needs escaping are kept; the room at dst is at least three times the bytes left.
-    while (end - p >= 8) {
-      const std::uint64_t v = bytescan::Load(reinterpret_cast<const char*>(p));
-      bytescan::Store(dst, v);
-      const std::uint64_t marks = EscapeMarks(v);
-      if (marks == 0) {
-        dst += 8;
-        p += 8;
-        continue;
-      }
-      const unsigned k = bytescan::FirstMarked(marks);
-      dst = PutEscaped(p[k], dst + k);
-      p += k + 1;
-    }
+  for (const char ch : segment) {
+    const std::array<char, 4>& slot = kEscapes[static_cast<unsigned char>(ch)];
+    std::memcpy(dst, slot.data(), 4);
+    dst += slot[3];
   }
-  while (p < end) dst = PutEscaped(*p++, dst);
   return dst;
 }
 
-// Cuts a paragraph into segments of at most 65 bytes, preferring to cut before a space, and appends
+// Where the escaped lines go: Line() gives room for one line (kLineRoom bytes), Put(end) takes the
+// line written there.
+class ListSink {
+ public:
+  explicit ListSink(std::vector<std::string>& lines) : lines_(lines) {}
+  char* Line() { return line_; }
+  void Put(const char* end) { lines_.emplace_back(line_, static_cast<std::size_t>(end - line_)); }
+  void PutEmpty() { lines_.emplace_back(); }
+
+ private:
+  std::vector<std::string>& lines_;
+  char line_[kLineRoom];
+};
+
+// Writes the lines one after another at the end of a string, each followed by CR LF. The string
+// is cut to the lines written when the sink goes, also when a failure ends the encoding.
+class TextSink {
+ public:
+  TextSink(std::string& text, std::size_t expected) : old_(text.size()), text_(text, old_ + expected) {
+    text_.Advance(text.data() + old_);
+  }
+  ~TextSink() { text_.Finish(); }
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
+  char* Line() { return text_.Room(kLineRoom + 2); }
+  void Put(char* end) {
+    end[0] = kCR;
+    end[1] = kLF;
+    text_.Advance(end + 2);
+  }
+  void PutEmpty() { Put(Line()); }
+
+ private:
+  std::size_t old_;
+  TOutputBuffer text_;
+};
+
+// Cuts a paragraph into segments of at most 65 bytes, preferring to cut before a space, and puts
 // them escaped; every segment but the last ends with a soft line break.
-void AppendSegments(std::string_view paragraph, std::vector<std::string>& lines) {
+template <class Sink>
+void PutSegments(std::string_view paragraph, Sink& sink) {
   constexpr std::size_t width = TQuotedPrintable::SegmentWidth;
-  char line[kLineRoom];
   const std::size_t end = paragraph.size();
   std::size_t start = 0;
   for (;;) {
     const std::size_t limit = start + width;
     if (limit > end) {
-      const char* last = EscapeSegment(paragraph.substr(start), line);
-      lines.emplace_back(line, static_cast<std::size_t>(last - line));
+      sink.Put(EscapeSegment(paragraph.substr(start), sink.Line()));
       return;
     }
     // The 66th byte from start, when the paragraph has one, down to the second.
@@ -228,20 +234,53 @@ void AppendSegments(std::string_view paragraph, std::vector<std::string>& lines)
         break;
       }
     }
-    char* last = EscapeSegment(paragraph.substr(start, cut - start), line);
+    char* last = EscapeSegment(paragraph.substr(start, cut - start), sink.Line());
     *last++ = '=';
-    lines.emplace_back(line, static_cast<std::size_t>(last - line));
+    sink.Put(last);
     start = cut;
   }
 }
 
-// Bytes a decoded line may write past its end (the eight-byte copies of CopyUntilEquals).
-constexpr std::size_t kDecodeSlack = 8;
+// Encodes the whole stream, paragraph by paragraph, into sink.
+template <class Sink>
+void EncodeInto(TStream& stream, Sink& sink) {
+  ParagraphReader reader(stream);
+  while (!reader.AtEnd()) {
+    const std::string_view paragraph = reader.Next();
+    if (paragraph.empty()) {
+      sink.PutEmpty();
+    } else {
+      PutSegments(paragraph, sink);
+    }
+    platform::DispatchPendingMessages();
+  }
+  reader.Sync();
+}
+
+// Bytes a decoded line may write past its end (the word copies of CopyUntilEquals).
+constexpr std::size_t kDecodeSlack = 16;
 
 // Copies bytes from p to dst up to the first "=" or end; returns the position reached in both.
-std::pair<const char*, char*> CopyUntilEquals(const char* p, const char* end, char* dst) {
+// begin is the start of the line: when eight bytes lie before end, the last few bytes are taken
+// with one load of the line's last eight instead of byte by byte.
+std::pair<const char*, char*> CopyUntilEquals(const char* begin, const char* p, const char* end, char* dst) {
   if constexpr (bytescan::kAvailable) {
-    while (end - p >= 8) {
+    // Sixteen bytes a step: the gaps between escapes of mixed text mostly end within the first.
+    while (end - p >= 16) {
+      const std::uint64_t v = bytescan::Load(p);
+      const std::uint64_t w = bytescan::Load(p + 8);
+      bytescan::Store(dst, v);
+      bytescan::Store(dst + 8, w);
+      const std::uint64_t first = bytescan::Matches(v, '=');
+      const std::uint64_t second = bytescan::Matches(w, '=');
+      if (first | second) {
+        const unsigned k = first ? bytescan::FirstMarked(first) : 8 + bytescan::FirstMarked(second);
+        return {p + k, dst + k};
+      }
+      p += 16;
+      dst += 16;
+    }
+    if (end - p >= 8) {
       const std::uint64_t v = bytescan::Load(p);
       bytescan::Store(dst, v);
       if (const std::uint64_t marks = bytescan::Matches(v, '=')) {
@@ -250,6 +289,17 @@ std::pair<const char*, char*> CopyUntilEquals(const char* p, const char* end, ch
       }
       p += 8;
       dst += 8;
+    }
+    if (p < end && end - begin >= 8) {
+      // The rest moved down to the low bytes; the bytes shifted in are 0 and match nothing.
+      const auto rest = static_cast<unsigned>(end - p);
+      const std::uint64_t v = bytescan::Load(end - 8) >> (8 * (8 - rest));
+      bytescan::Store(dst, v);
+      if (const std::uint64_t marks = bytescan::Matches(v, '=')) {
+        const unsigned k = bytescan::FirstMarked(marks);
+        return {p + k, dst + k};
+      }
+      return {end, dst + rest};
     }
   }
   while (p < end && *p != '=') *dst++ = *p++;
@@ -262,7 +312,7 @@ char* DecodeQPInto(std::string_view line, char* dst) {
   const char* const end = p + line.size();
   while (p < end) {
     const char* eq;
-    std::tie(eq, dst) = CopyUntilEquals(p, end, dst);
+    std::tie(eq, dst) = CopyUntilEquals(line.data(), p, end, dst);
     if (end - eq < 2) {  // no "=", or one in the last position: kept as it is
       if (eq < end) *dst++ = '=';
       break;
@@ -322,22 +372,20 @@ TQuotedPrintable::TQuotedPrintable(TStream& stream, std::vector<std::string>& li
     : stream_(stream), lines_(lines) {}
 
 void TQuotedPrintable::Encode() {
-  ParagraphReader reader(stream_);
   // Every line holds at most 65 bytes of the stream and a break takes at most 2, so this many
   // lines come at least; reserving them spares the list its regrowth.
   const auto size = static_cast<std::size_t>(stream_.Size());
   const std::size_t wanted = lines_.size() + size / (SegmentWidth + 2);
   if (wanted > lines_.capacity()) lines_.reserve(std::max(wanted, 2 * lines_.capacity()));
-  while (!reader.AtEnd()) {
-    const std::string_view paragraph = reader.Next();
-    if (paragraph.empty()) {
-      lines_.emplace_back();
-    } else {
-      AppendSegments(paragraph, lines_);
-    }
-    platform::DispatchPendingMessages();
-  }
-  reader.Sync();
+  ListSink sink(lines_);
+  EncodeInto(stream_, sink);
+}
+
+void TQuotedPrintable::Encode(std::string& text) {
+  // Room for the stream with a few escapes; the buffer grows when more are needed.
+  const auto size = static_cast<std::size_t>(stream_.Size());
+  TextSink sink(text, size + size / 4);
+  EncodeInto(stream_, sink);
 }
 
 void DecodeQPLine(std::string_view line, std::string& out) {

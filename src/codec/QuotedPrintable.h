@@ -29,6 +29,10 @@ class TQuotedPrintable {
   // CR LF, LF CR, CR CR and LF LF each count as one line break; a CR or LF that is the last byte of
   // the stream is data. An empty stream appends nothing.
   void Encode();
+  // The same encoding appended to text instead of the list, every line followed by CR LF: one
+  // buffer for all lines instead of one string each. On "Paragraph is too large" text keeps the
+  // lines before it.
+  void Encode(std::string& text);
 
   // Decodes every line and writes the bytes at the stream's position. A line ending in "=" continues
   // on the next one; any other line ends with CR LF unless its last decoded byte is 26 (Ctrl-Z).

@@ -33,6 +33,27 @@ constexpr ShiftedTable Shifted(const std::array<std::uint8_t, 256>& values, int 
   return table;
 }
 
+// The same table with each entry's three value bytes in the order they take in memory when the value
+// is stored from the low end of a word: reversed on a little-endian machine. OR-ing four entries
+// gives a group's bytes ready for one store; kNotAValue stays where it was.
+constexpr ShiftedTable InStoreOrder(const ShiftedTable& table) {
+  ShiftedTable out = table;
+  if constexpr (byteorder::kLittle) {
+    for (std::uint32_t& v : out) v = (v & kNotAValue) | (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16;
+  }
+  return out;
+}
+
+// Stores the six bytes of two groups made from InStoreOrder tables at dst with one eight-byte store;
+// the two bytes after them are overwritten too.
+inline void StoreTwoGroups(char* dst, std::uint32_t first, std::uint32_t second) {
+  constexpr std::uint32_t bytes = kNotAValue - 1;
+  const std::uint64_t word = byteorder::kLittle
+                                 ? std::uint64_t{first & bytes} | std::uint64_t{second & bytes} << 24
+                                 : std::uint64_t{first & bytes} << 40 | std::uint64_t{second & bytes} << 16;
+  std::memcpy(dst, &word, sizeof word);
+}
+
 // Writes every whole group of three bytes of src[0, n) as four characters at out, advancing out;
 // returns how many bytes it consumed (a multiple of 3; fewer than 3 are left).
 inline std::size_t EncodeWholeGroups(const char* src, std::size_t n, char*& out, const PairTable& pairs) {

@@ -63,6 +63,16 @@ std::vector<std::string> QuotedPrintableLines(std::string bytes) {
   return lines;
 }
 
+// The encoded lines as one text, each line with its CR LF, without a string per line.
+std::string QuotedPrintableText(std::string bytes) {
+  TMemoryStream stream;
+  stream.Assign(std::move(bytes));
+  std::vector<std::string> unused;
+  std::string text;
+  TQuotedPrintable(stream, unused).Encode(text);
+  return text;
+}
+
 }  // namespace
 
 TnxBoundaryDigits& DefaultBoundaryDigits() {
@@ -233,7 +243,7 @@ void TnxCustomEncoder::WriteAttachmentData(const TnxAttItem& item) {
       break;
     }
     case 2:
-      for (const std::string& line : QuotedPrintableLines(std::string(data))) WriteLine(line);
+      output_->WriteString(QuotedPrintableText(std::string(data)));
       break;
     default: {
       // Split at CR LF, CR or LF; a line end at the very end adds no empty line.

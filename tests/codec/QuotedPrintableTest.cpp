@@ -213,6 +213,21 @@ TEST(QuotedPrintableEncode, ParagraphAboveTheLimitRaisesAndKeepsEarlierLines) {
   EXPECT_EQ(lines, Lines{"first"});
 }
 
+TEST(QuotedPrintableEncode, TextFormAppendsTheLinesWithCrLfAndKeepsThemOnFailure) {
+  TMemoryStream stream;
+  stream.Assign("a.b\r\n\r\n" + kSeventy);
+  Lines untouched = {"kept"};
+  std::string text = "head";
+  TQuotedPrintable(stream, untouched).Encode(text);
+  EXPECT_EQ(text, "heada=2Eb\r\n\r\n" + std::string(39, 'a') + "=\r\n " + std::string(30, 'b') + "\r\n");
+  EXPECT_EQ(untouched, Lines{"kept"});
+
+  stream.Assign("first\r\n" + std::string(TQuotedPrintable::MaxEncodeParagraph + 1, 'x'));
+  text.clear();
+  ExpectRaises<Exception>([&] { TQuotedPrintable(stream, untouched).Encode(text); }, "Paragraph is too large");
+  EXPECT_EQ(text, "first\r\n");
+}
+
 struct DecodeCase {
   const char* name;
   Lines lines;
@@ -278,15 +293,23 @@ TEST(QuotedPrintableRoundTrip, TextWithCrLfLinesComesBack) {
 void ExpectEncodeMatchesPlain(const std::string& bytes, bool alsoFromFile = false) {
   Lines expected;
   const bool fits = PlainEncode(bytes, expected);
+  // The text form holds the same lines, each followed by CR LF, after what the text held before.
+  std::string expectedText = "before\r\n";
+  for (const std::string& line : expected) expectedText += line + "\r\n";
   auto check = [&](TStream& stream) {
     Lines actual;
+    std::string text = "before\r\n";
     if (fits) {
       TQuotedPrintable(stream, actual).Encode();
       EXPECT_EQ(stream.Position(), stream.Size());
+      TQuotedPrintable(stream, actual).Encode(text);
+      EXPECT_EQ(stream.Position(), stream.Size());
     } else {
       EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(), Exception);
+      EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(text), Exception);
     }
     EXPECT_EQ(actual, expected) << ::testing::PrintToString(bytes.substr(0, 200));
+    EXPECT_EQ(text, expectedText) << ::testing::PrintToString(bytes.substr(0, 200));
   };
   TMemoryStream memory;
   memory.Assign(bytes);
