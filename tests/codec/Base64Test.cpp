@@ -319,5 +319,25 @@ TEST(Base64Differential, TextDecoderMatchesThePlainAlgorithm) {
   }
 }
 
+TEST(Base64Differential, DecodersMatchOnLongInputsWithSingleOddCharactersAtEveryOffset) {
+  // Long clean runs go eight characters at a time; one "=", line break or invalid character falls
+  // at any offset of such a step, so both groups of a step and the fallback after it are crossed.
+  std::mt19937 random(515);
+  const std::string clean = std::string(Base64Alphabet);
+  const std::string odd = "=\r\n \x80!";
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = RandomString(random, 255, clean);
+    for (std::size_t n = random() % 3; n > 0 && !text.empty(); --n) text[random() % text.size()] = odd[random() % odd.size()];
+    const std::optional<std::string> line = PlainDecodeLine(text);
+    if (line) {
+      ASSERT_EQ(DecodeBase64Line(text), *line) << text;
+    } else {
+      ASSERT_THROW(DecodeBase64Line(text), EInOutError) << text;
+    }
+    const std::string longText = text + RandomString(random, 2000, clean) + text;
+    ASSERT_EQ(DecodeBase64Text(longText), PlainDecodeText(longText)) << longText;
+  }
+}
+
 }  // namespace
 }  // namespace nx
