@@ -17,11 +17,8 @@ import email
 import email.policy
 import sys
 import time
-import warnings
 
-with warnings.catch_warnings():
-    warnings.simplefilter("ignore", DeprecationWarning)
-    import nntplib
+import quickack_nntplib as nntplib
 
 
 def fetch(server, group, count):

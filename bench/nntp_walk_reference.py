@@ -11,11 +11,8 @@ list (LIST). stat_all takes the numbers from a GROUP sent before its clock.
 
 import sys
 import time
-import warnings
 
-with warnings.catch_warnings():
-    warnings.simplefilter("ignore", DeprecationWarning)
-    import nntplib
+import quickack_nntplib as nntplib
 
 
 def walk_next(server, group):
