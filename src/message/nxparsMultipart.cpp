@@ -13,6 +13,14 @@
 namespace nx {
 namespace {
 
+// The line break before a delimiter line belongs to the delimiter, not to the
+// part: without this a text attachment would come back one CR LF longer than
+// it was sent.
+void DropDelimiterLineBreak(TMemoryStream& data) {
+  const std::string_view bytes = data.View();
+  if (bytes.ends_with("\r\n")) data.SetSize(data.Size() - 2);
+}
+
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 }  // namespace
@@ -175,6 +183,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
       qp.Add(line);
     }
     qp.Finish();
+    if (end != PartEnd::EndOfData) DropDelimiterLineBreak(item.Data());
     return end;
   }
   std::string data;
@@ -191,6 +200,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
       data.append("\r\n");
     }
   }
+  if (how.encoding == 0 && end != PartEnd::EndOfData && data.ends_with("\r\n")) data.resize(data.size() - 2);
   item.Data().Assign(std::move(data));
   return end;
 }

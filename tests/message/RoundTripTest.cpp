@@ -99,8 +99,10 @@ TEST(RoundTrip, HtmlBodyKeepsItsContentType) {
   EXPECT_EQ(decoded->CharSet(), csISO8859);
 }
 
-// The empty line written after each part's data is read back as data.
-TEST(RoundTrip, MultipartGainsTheLineAfterEachPart) {
+// The line break before each delimiter belongs to the delimiter, so every
+// attachment comes back byte for byte; the body keeps the empty line written
+// after it.
+TEST(RoundTrip, MultipartKeepsEveryAttachmentByteForByte) {
   auto article = NewArticle();
   article->Body() = {"see attached", ".dot"};
   const std::string gif = Bytes(100, 1);
@@ -118,7 +120,7 @@ TEST(RoundTrip, MultipartGainsTheLineAfterEachPart) {
   const auto& items = decoded->Attachments();
   ASSERT_EQ(items.Count(), 5);
   const std::vector<std::string> names = {"a.txt", "b.gif", "c.bin", "d.bin", "e.eml"};
-  const std::vector<std::string> data = {"line 1\r\nline = 2\r\n\r\n", gif, empty, exact, "l1\r\nl2\r\n\r\n"};
+  const std::vector<std::string> data = {"line 1\r\nline = 2\r\n", gif, empty, exact, "l1\r\nl2\r\n"};
   const std::vector<int> encodings = {2, 1, 1, 1, 0};
   for (int i = 0; i < items.Count(); ++i) {
     SCOPED_TRACE(names[static_cast<std::size_t>(i)]);

@@ -271,7 +271,7 @@ TEST(DecoderLongLines, UnencodedPartLineKeptWhole) {
   Load(article, MimeArticle("Content-Type: multipart/mixed; boundary=b\r\n",
                             "--b\r\n\r\nbody\r\n--b\r\nContent-Type: text/plain\r\n\r\n" + longLine + "\r\n--b--\r\n"));
   ASSERT_EQ(article.Attachments().Count(), 1);
-  EXPECT_EQ(article.Attachments().Items(0).Data().View(), longLine + "\r\n");
+  EXPECT_EQ(article.Attachments().Items(0).Data().View(), longLine);
 }
 
 TEST(DecoderLongLines, Base64LineBeyond255Decoded) {
@@ -308,7 +308,7 @@ TEST(DecoderMultipart, NestedAlternativeAsTheOnlyPart) {
                             "Content-Type: text/html\r\n\r\n<p>\r\n--i--\r\n\r\n--o--\r\n--o\r\nnot read\r\n"));
   EXPECT_EQ(article.Body(), (Lines{"text"}));
   EXPECT_EQ(Names(article), (std::vector<std::string>{"_alt.0"}));
-  EXPECT_EQ(article.Attachments().Items(0).Data().View(), "<p>\r\n");
+  EXPECT_EQ(article.Attachments().Items(0).Data().View(), "<p>");
 }
 
 TEST(DecoderMultipart, LineStartingWithTheDelimiterEndsAnAttachmentPart) {
@@ -316,7 +316,8 @@ TEST(DecoderMultipart, LineStartingWithTheDelimiterEndsAnAttachmentPart) {
   Load(article, MimeArticle("Content-Type: multipart/mixed; boundary=b\r\n",
                             "--b\r\n\r\ntext\r\n--b\r\n\r\ndata\r\n--bx\r\nContent-Type: text/plain\r\n\r\nmore\r\n"));
   EXPECT_EQ(Names(article), (std::vector<std::string>{"att.0", "att.1"}));
-  EXPECT_EQ(article.Attachments().Items(0).Data().View(), "data\r\n");
+  // The line break before a delimiter is the delimiter's; at the end of data it is the part's.
+  EXPECT_EQ(article.Attachments().Items(0).Data().View(), "data");
   EXPECT_EQ(article.Attachments().Items(1).Data().View(), "more\r\n");
 }
 

@@ -87,6 +87,7 @@ struct PostCase {
 
 const Attachment kPicture{"picture.gif", BinaryBytes(3000)};
 const Attachment kArchive{"archive.zip", BinaryBytes(700)};
+const Attachment kNotes{"notes.txt", "first line\r\n.second line\r\n\r\nlast line\r\n"};
 
 std::vector<PostCase> PostCases() {
   return {
@@ -123,6 +124,8 @@ std::vector<PostCase> PostCases() {
        "<p>hello</p>", {}, "text/html"},
       {"OneAttachment", [](TConn& c) { c.SetBodyText("one file"); }, "one file", {kPicture}, "multipart/mixed"},
       {"TwoAttachments", [](TConn& c) { c.SetBodyText("two files"); }, "two files", {kPicture, kArchive},
+       "multipart/mixed"},
+      {"TextAttachment", [](TConn& c) { c.SetBodyText("a text file"); }, "a text file", {kNotes},
        "multipart/mixed"},
       {"Uuencoded",
        [](TConn& c) {

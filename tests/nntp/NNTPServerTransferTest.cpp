@@ -21,16 +21,14 @@ std::string BinaryBytes(std::size_t size) {
   return bytes;
 }
 
-// What is attached and what the decoder gives back: a text part gains the
-// empty line written after it, as in a local encode and decode.
+// A file attached to a post; it must come back byte for byte.
 struct AttachmentSpec {
   std::string fileName;
   std::string bytes;
-  std::string returned;
 };
 
 AttachmentSpec Binary(const std::string& fileName, std::size_t size) {
-  return {fileName, BinaryBytes(size), BinaryBytes(size)};
+  return {fileName, BinaryBytes(size)};
 }
 
 // The body comes back with the empty line the encoder writes after it when
@@ -76,7 +74,7 @@ void ExpectSameArticle(const TnxArticle& fetched, const PostedCase& c, const std
   for (std::size_t i = 0; i < c.attachments.size(); ++i) {
     const TnxAttItem& item = fetched.Attachments().Items(static_cast<int>(i));
     EXPECT_EQ(item.FileName(), c.attachments[i].fileName);
-    EXPECT_TRUE(item.Data().View() == c.attachments[i].returned) << item.FileName();
+    EXPECT_TRUE(item.Data().View() == c.attachments[i].bytes) << item.FileName();
   }
 }
 
@@ -130,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Two files follow."},
                    {"Two files follow.", ""},
                    {Binary("data.bin", 70000),
-                    {"notes.txt", "line one\r\n.line two\r\n", "line one\r\n.line two\r\n\r\n"}}},
+                    {"notes.txt", "line one\r\n.line two\r\n"}}},
         PostedCase{"AttachmentOnly", meMIME, {}, {}, {Binary("only.bin", 3000)}},
         PostedCase{"UUEncoded",
                    meUU,
