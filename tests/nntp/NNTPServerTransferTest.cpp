@@ -22,12 +22,12 @@ std::string BinaryBytes(std::size_t size) {
 }
 
 // A file attached to a post; it must come back byte for byte.
-struct AttachmentSpec {
+struct PostedFile {
   std::string fileName;
   std::string bytes;
 };
 
-AttachmentSpec Binary(const std::string& fileName, std::size_t size) {
+PostedFile Binary(const std::string& fileName, std::size_t size) {
   return {fileName, BinaryBytes(size)};
 }
 
@@ -38,7 +38,7 @@ struct PostedCase {
   TMsgEncoding encoding;
   std::vector<std::string> body;
   std::vector<std::string> returnedBody;
-  std::vector<AttachmentSpec> attachments;
+  std::vector<PostedFile> attachments;
 };
 
 // A message identifier no earlier run has used.
@@ -55,10 +55,10 @@ void Compose(TnxArticle& article, const PostedCase& c, const std::string& id) {
   article.Headers().push_back("Message-ID: " + id);
   article.SetEncoding(c.encoding);
   article.Body() = c.body;
-  for (const AttachmentSpec& spec : c.attachments) {
+  for (const PostedFile& file : c.attachments) {
     auto item = std::make_unique<TnxAttItem>();
-    item->SetFileName(spec.fileName);
-    item->Data().Assign(spec.bytes);
+    item->SetFileName(file.fileName);
+    item->Data().Assign(file.bytes);
     article.Attachments().Add(std::move(item));
   }
 }
