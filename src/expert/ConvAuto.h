@@ -4,30 +4,6 @@
 
 namespace nx {
 
-// Dispatch identifiers of the script-facing members of TExpert.
-enum class TExpertDispId : int {
-  InputFileName = 1,
-  OutputFileName = 2,
-  HTMLEncode = 3,
-  HTMLDecode = 4,
-  URLEncode = 5,
-  URLDecode = 6,
-  Base64EncodeStr = 7,
-  Base64DecodeStr = 8,
-  Base64EncodeFile = 9,
-  Base64DecodeFile = 10,
-  UUEncodeStr = 11,
-  UUDecodeStr = 12,
-  UUEncodeFile = 13,
-  UUDecodeFile = 14,
-  OutputPath = 15,
-  GetMIMEType = 16,
-  GetMIMEExt = 17,
-  GetMIMEDesc = 18,
-  Error = 21,
-  Version = 22,
-};
-
 // The text-conversion object a script drives: entity, URL, Base64 and uuencode
 // conversions of strings and files, and MIME-type lookups.
 // The converting members never throw: a failure leaves an empty string or false
