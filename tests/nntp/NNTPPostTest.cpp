@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "FakeClientSession.h"
 #include "FakeServer.h"
 #include "nntp/NNTP.h"
 #include "socket/SocketExceptions.h"
@@ -16,10 +17,8 @@ using test::ReadFile;
 
 // A client of the fake server with a postable article whose body has a line
 // that begins with "."; posting connects on demand.
-struct PostSession {
-  FakeServer server;
+struct PostSession : test::FakeClientSession {
   TnxArticle article;
-  std::unique_ptr<TnxNNTP> client = std::make_unique<TnxNNTP>();
   std::vector<std::string> events;
 
   PostSession() {
@@ -45,14 +44,6 @@ struct PostSession {
     EXPECT_NE(at, std::string::npos);
     return text.replace(at, 11, "\r\n..hidden\r\n");
   }
-  void Start() {
-    server.Start();
-    client->Server = server.Address();
-  }
-  std::vector<std::string> End() {
-    client.reset();
-    return server.Finish();
-  }
 };
 
 // Temporary files holding exactly text.
@@ -69,7 +60,7 @@ std::vector<std::filesystem::path> TempFilesHolding(const std::string& text) {
 
 TEST(NNTPPost, SendsTheRenderedArticleDotStuffedFromATemporaryFileItDeletes) {
   PostSession s;
-  s.server.Accept().Reply("200 fake ready")
+  s.Greeted()
       .Expect("POST").Reply("340 send article")
       .ExpectBytes(s.Stuffed())
       .Expect(".").Reply("240 article posted")
@@ -97,7 +88,7 @@ class NNTPPostRefused : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(NNTPPostRefused, RaisesTheReplyWithoutPostedAndLeavesNoTemporaryFile) {
   PostSession s;
-  auto& script = s.server.Accept().Reply("200 fake ready").Expect("POST").Reply(GetParam().postReply);
+  auto& script = s.Greeted().Expect("POST").Reply(GetParam().postReply);
   if (!GetParam().endReply.empty()) script.ExpectBytes(s.Stuffed()).Expect(".").Reply(GetParam().endReply);
   script.Expect("QUIT").Reply("205 bye");
   s.Start();
@@ -168,7 +159,7 @@ TEST_P(NNTPPostLog, TheLogHoldsTheArticleTextOnlyWhenBodiesAreNotSuppressed) {
   PostSession s;
   s.client->LogFileName = path;
   s.client->SuppressBody = GetParam().suppress;
-  s.server.Accept().Reply("200 fake ready")
+  s.Greeted()
       .Expect("POST").Reply("340 send article")
       .ExpectBytes(s.Stuffed())
       .Expect(".").Reply("240 article posted")

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "FakeClientSession.h"
 #include "FakeServer.h"
 #include "socket/SocketExceptions.h"
 #include "TestHelpers.h"
@@ -17,27 +18,12 @@ using test::FakeServer;
 
 using test::MessageOf;
 
-// A client of the fake server, with the goodbye scripted by the test.
-struct Session {
-  FakeServer server;
-  std::unique_ptr<TnxNNTP> client = std::make_unique<TnxNNTP>();
+// A client of the fake server that counts its group selections.
+struct Session : test::FakeClientSession {
   int groupEvents = 0;
 
   Session() {
     client->OnGroupSelected = [this](TskSocket&) { ++groupEvents; };
-  }
-  // Accepts and greets; the group selection follows.
-  FakeServer& Greeted(const std::string& greeting = "200 fake ready") {
-    return server.Accept().Reply(greeting);
-  }
-  void Start() {
-    server.Start();
-    client->Server = server.Address();
-  }
-  // Destroys the client (QUIT) and returns the server's failures.
-  std::vector<std::string> End() {
-    client.reset();
-    return server.Finish();
   }
 };
 

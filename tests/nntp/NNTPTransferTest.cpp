@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "FakeClientSession.h"
 #include "FakeServer.h"
 #include "nntp/NNTP.h"
 #include "socket/SocketExceptions.h"
@@ -21,10 +22,8 @@ const std::string kArticleBlock =
 
 // A client of the fake server with a group selected, an article installed and
 // its events counted; the goodbye is scripted by the test.
-struct Session {
-  FakeServer server;
+struct Session : test::FakeClientSession {
   TnxArticle article;
-  std::unique_ptr<TnxNNTP> client = std::make_unique<TnxNNTP>();
   int articleEvents = 0;
   int lastHeaderEvents = 0;
   std::vector<std::int32_t> recordEvents;
@@ -39,16 +38,11 @@ struct Session {
   }
   // Accepts, greets and selects group g with the given GROUP reply.
   FakeServer& InGroup(const std::string& groupReply = "211 3 1 3 g") {
-    return server.Accept().Reply("200 fake ready").Expect("GROUP g").Reply(groupReply);
+    return Greeted().Expect("GROUP g").Reply(groupReply);
   }
   void Start(bool selectGroup = true) {
-    server.Start();
-    client->Server = server.Address();
+    FakeClientSession::Start();
     if (selectGroup) client->SetNewsGroup("g");
-  }
-  std::vector<std::string> End() {
-    client.reset();
-    return server.Finish();
   }
 };
 
@@ -95,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NNTPFetchByNumber,
 
 TEST(NNTPFetch, ByIdentifierNeedsNoGroupAndNamesTheArticle) {
   Session s;
-  s.server.Accept().Reply("200 fake ready")
+  s.Greeted()
       .Expect("HEAD <a1@x>").Reply("221 0 <a1@x> head").Send(kHeadBlock)
       .Expect("ARTICLE <a1@x>").Reply("220 0 <a1@x> article").Send(kArticleBlock)
       .Expect("QUIT").Reply("205 bye");
@@ -167,7 +161,7 @@ TEST(NNTPFetch, A480InTheMiddleIsAnsweredAndTheCommandSentAgain) {
   s.client->Authenticate = true;
   s.client->Username = "reader";
   s.client->Password = "secret";
-  s.server.Accept().Reply("200 fake ready")
+  s.Greeted()
       .Expect("AUTHINFO USER reader").Reply("381 more")
       .Expect("AUTHINFO PASS secret").Reply("281 ok")
       .Expect("GROUP g").Reply("211 3 1 3 g")
