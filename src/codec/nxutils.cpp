@@ -1,6 +1,7 @@
 #include "codec/nxutils.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace nx {
 
@@ -24,6 +25,15 @@ bool IsNumChar(char c) { return c == '.' || (c >= '0' && c <= '9'); }
 
 bool IsNumeric(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsNumChar);
+}
+
+bool TryStrToInt32(std::string_view text, std::int32_t& value) {
+  const char* const last = text.data() + text.size();
+  std::int32_t read = 0;
+  const auto [end, error] = std::from_chars(text.data(), last, read);
+  if (text.empty() || error != std::errc() || end != last) return false;
+  value = read;
+  return true;
 }
 
 std::int32_t WordStart(std::int32_t n, std::string_view text, const TSysCharSet& delimiters) {

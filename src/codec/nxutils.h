@@ -16,6 +16,9 @@ namespace nx {
 bool IsNumChar(char c);
 // True when text is not empty and made only of IsNumChar characters.
 bool IsNumeric(std::string_view text);
+// Reads the whole of text as a decimal 32-bit integer with an optional "-";
+// false (value unchanged) for anything else.
+bool TryStrToInt32(std::string_view text, std::int32_t& value);
 
 // The 1-based position of the n-th word of text (words are maximal runs of
 // characters outside delimiters); 0 when there is no such word or n < 1.

@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "codec/nxutils.h"
 #include "message/nxmsg.h"
 #include "news/ConnFailures.h"
@@ -10,23 +8,16 @@ namespace nx {
 
 namespace {
 
-// The decimal value of text, or nothing when it is not a 32-bit integer.
-bool ToInt32(const std::string& text, std::int32_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
-}
-
 std::int32_t ArticleNumberOf(const std::string& text) {
   std::int32_t number = 0;
-  if (!ToInt32(text, number)) throw EConvertError("'" + text + "' is not a valid integer value");
+  if (!TryStrToInt32(text, number)) throw EConvertError("'" + text + "' is not a valid integer value");
   return number;
 }
 
 // The "Lines" header as a number; 0 when missing or not a number.
 std::int32_t LinesOf(const std::vector<std::string>& headers) {
   std::int32_t lines = 0;
-  return ToInt32(GetHeaderValue(headers, "Lines"), lines) ? lines : 0;
+  return TryStrToInt32(GetHeaderValue(headers, "Lines"), lines) ? lines : 0;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "nntp/ReplyWords.h"
 
-#include <charconv>
+#include "codec/nxutils.h"
 
 namespace nx {
 
@@ -27,14 +27,11 @@ std::string ReplyWord(std::string_view text, int n, bool firstOnly) {
 }
 
 std::int32_t ReplyNumber(std::string_view text, int n) {
-  const std::string word = ReplyWord(text, n, true);
-  const char* first = word.data();
-  const char* last = word.data() + word.size();
-  if (first != last && *first == '+') ++first;
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (first == last || error != std::errc() || end != last) return -1;
-  return value;
+  const std::string found = ReplyWord(text, n, true);
+  std::string_view word = found;
+  if (word.starts_with('+')) word.remove_prefix(1);
+  std::int32_t value = -1;
+  return TryStrToInt32(word, value) ? value : -1;
 }
 
 }  // namespace nx

@@ -28,6 +28,24 @@ TEST(IsNumCharTest, ExactlyPointAndDigits) {
   }
 }
 
+TEST(TryStrToInt32Test, OnlyAWholeDecimalIntegerIsRead) {
+  struct Case {
+    const char* text;
+    bool read;
+    std::int32_t value;
+  };
+  const Case cases[] = {{"0", true, 0},         {"42", true, 42},           {"-7", true, -7},
+                        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+                        {"2147483648", false, 99}, {"", false, 99},         {"+5", false, 99},
+                        {" 5", false, 99},         {"5 lines", false, 99},  {"12.5", false, 99},
+                        {"0x10", false, 99}};
+  for (const auto& c : cases) {
+    std::int32_t value = 99;
+    EXPECT_EQ(TryStrToInt32(c.text, value), c.read) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+  }
+}
+
 TEST(WordStartTest, PositionsAndMissingWords) {
   const TSysCharSet blanks{' ', ','};
   struct Case {
