@@ -16,6 +16,13 @@ class Exception : public std::runtime_error {
   std::string message_;
 };
 
+// The text a script sees for a failure: every byte of our own messages, what()
+// of anything else.
+inline std::string FailureText(const std::exception& failure) {
+  const auto* own = dynamic_cast<const Exception*>(&failure);
+  return own != nullptr ? own->Message() : failure.what();
+}
+
 // Input/output failures of the codecs and streams ("Invalid Character", file errors).
 class EInOutError : public Exception {
  public:

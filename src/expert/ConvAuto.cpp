@@ -37,12 +37,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameNoCase);
 }
 
-// The message of a failure, every byte of it.
-std::string FailureText(const std::exception& failure) {
-  const auto* own = dynamic_cast<const Exception*>(&failure);
-  return own != nullptr ? own->Message() : failure.what();
-}
-
 }  // namespace
 
 template <class Work>

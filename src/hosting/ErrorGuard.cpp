@@ -15,10 +15,8 @@ namespace {
 std::string MessageOf(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const nx::Exception& e) {
-    return e.Message();
   } catch (const std::exception& e) {
-    return e.what();
+    return FailureText(e);
   } catch (...) {
     return "Unknown failure";
   }

@@ -7,13 +7,6 @@
 
 namespace nx {
 
-// The text a script sees for a failure: every byte of our own messages, what()
-// of anything else.
-inline std::string FailureText(const std::exception& failure) {
-  if (const auto* own = dynamic_cast<const Exception*>(&failure)) return own->Message();
-  return failure.what();
-}
-
 // Runs work; a failure stores its text in response and gives false.
 template <class Work>
 bool Recorded(std::string& response, Work&& work) {
