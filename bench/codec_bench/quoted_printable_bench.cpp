@@ -89,6 +89,28 @@ void BM_QuotedPrintableEncodeText(benchmark::State& state) {
 }
 BENCHMARK(BM_QuotedPrintableEncodeText)->Unit(benchmark::kMillisecond);
 
+// No encoding at all: the same lines the list form makes, each copied into its own string of a list
+// that is emptied first, as BM_QuotedPrintableEncode does. What the list alone costs.
+void BM_QuotedPrintableListOfTheSameLines(benchmark::State& state) {
+  nx::TMemoryStream stream;
+  stream.Assign(Text());
+  std::vector<std::string> unused;
+  std::string text;
+  nx::TQuotedPrintable(stream, unused).Encode(text);
+  std::vector<std::string> lines;
+  for (auto _ : state) {
+    lines.clear();
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      lines.emplace_back(text.data() + at, end - at);
+      at = end + 2;
+    }
+    benchmark::DoNotOptimize(lines.data());
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_QuotedPrintableListOfTheSameLines)->Unit(benchmark::kMillisecond);
+
 void BM_QuotedPrintableDecode(benchmark::State& state) {
   nx::TMemoryStream source;
   source.Assign(Text());

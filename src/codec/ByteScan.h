@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nx::bytescan {
 
 // Eight bytes at a time for the decoders' copying loops. The masks mark every
@@ -29,5 +33,77 @@ inline std::uint64_t Matches(std::uint64_t v, unsigned char c) {
 
 // Index of the first marked byte of a non-zero mask.
 inline unsigned FirstMarked(std::uint64_t mask) { return static_cast<unsigned>(std::countr_zero(mask)) / 8; }
+
+// Sixteen bytes at a time for the quoted-printable scans. A mask has bit i set for byte p[i].
+#if defined(__SSE2__)
+inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Bytes of p[0..16) equal to c.
+inline unsigned EqualMask16(const char* p, char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load16(p), _mm_set1_epi8(c))));
+}
+
+// Bytes of p[0..16) equal to a or b.
+inline unsigned EitherMask16(const char* p, char a, char b) {
+  const __m128i v = Load16(p);
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b)))));
+}
+
+// Bytes of p[0..16) below 32 or from 128 up (below 32 as signed bytes), or equal to a or b.
+inline unsigned ControlHighOrEitherMask16(const char* p, char a, char b) {
+  const __m128i v = Load16(p);
+  const __m128i outside = _mm_cmplt_epi8(v, _mm_set1_epi8(32));
+  const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(outside, either)));
+}
+#else
+template <class Marks>
+unsigned Mask16(const char* p, Marks marks) {
+  unsigned mask = 0;
+  for (unsigned i = 0; i < 16; ++i) mask |= static_cast<unsigned>(marks(static_cast<unsigned char>(p[i]))) << i;
+  return mask;
+}
+
+inline unsigned EqualMask16(const char* p, char c) {
+  return Mask16(p, [c](unsigned char b) { return b == static_cast<unsigned char>(c); });
+}
+
+inline unsigned EitherMask16(const char* p, char a, char b) {
+  return Mask16(p, [a, b](unsigned char x) {
+    return x == static_cast<unsigned char>(a) || x == static_cast<unsigned char>(b);
+  });
+}
+
+inline unsigned ControlHighOrEitherMask16(const char* p, char a, char b) {
+  return Mask16(p, [a, b](unsigned char x) {
+    return x < 32 || x >= 128 || x == static_cast<unsigned char>(a) || x == static_cast<unsigned char>(b);
+  });
+}
+#endif
+
+// Bytes of p[0..64) equal to c, bit i for p[i].
+inline std::uint64_t EqualMask64(const char* p, char c) {
+  return static_cast<std::uint64_t>(EqualMask16(p, c)) | static_cast<std::uint64_t>(EqualMask16(p + 16, c)) << 16 |
+         static_cast<std::uint64_t>(EqualMask16(p + 32, c)) << 32 | static_cast<std::uint64_t>(EqualMask16(p + 48, c)) << 48;
+}
+
+// Bytes of p[0..64) equal to a or b, bit i for p[i].
+inline std::uint64_t EitherMask64(const char* p, char a, char b) {
+  return static_cast<std::uint64_t>(EitherMask16(p, a, b)) | static_cast<std::uint64_t>(EitherMask16(p + 16, a, b)) << 16 |
+         static_cast<std::uint64_t>(EitherMask16(p + 32, a, b)) << 32 |
+         static_cast<std::uint64_t>(EitherMask16(p + 48, a, b)) << 48;
+}
+
+// Bytes of p[0..64) below 32 or from 128 up, or equal to a or b; bit i for p[i].
+inline std::uint64_t ControlHighOrEitherMask64(const char* p, char a, char b) {
+  return static_cast<std::uint64_t>(ControlHighOrEitherMask16(p, a, b)) |
+         static_cast<std::uint64_t>(ControlHighOrEitherMask16(p + 16, a, b)) << 16 |
+         static_cast<std::uint64_t>(ControlHighOrEitherMask16(p + 32, a, b)) << 32 |
+         static_cast<std::uint64_t>(ControlHighOrEitherMask16(p + 48, a, b)) << 48;
+}
+
+// Index of the first set bit of a sixteen-bit mask, 16 when none is.
+inline unsigned FirstMarked16(unsigned mask) { return static_cast<unsigned>(std::countr_zero(mask | 0x10000u)); }
 
 }  // namespace nx::bytescan

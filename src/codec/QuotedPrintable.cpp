@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
-#include <utility>
 
 #include "codec/ByteScan.h"
 #include "codec/Exception.h"
@@ -44,20 +43,22 @@ constexpr std::array<std::uint8_t, 256> kHexValues = [] {
   return table;
 }();
 
-// Position of the first CR or LF in text, or its size. Searches in short steps so that a text with
-// only one kind of line break is never scanned far past the first break.
-std::size_t FindBreak(std::string_view text) {
-  constexpr std::size_t kStep = 256;
-  for (std::size_t at = 0; at < text.size(); at += kStep) {
-    const char* chunk = text.data() + at;
-    const std::size_t size = std::min(kStep, text.size() - at);
-    const void* lf = std::memchr(chunk, kLF, size);
-    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) : size;
-    const void* cr = std::memchr(chunk, kCR, lfAt);
-    if (cr) return at + static_cast<std::size_t>(static_cast<const char*>(cr) - chunk);
-    if (lf) return at + lfAt;
+// Bytes the wide scans of the encoder may load from a segment's start: a 64-byte mask and the
+// 32-byte copies after its last escape. Readers keep this many readable past their data.
+constexpr std::size_t kOverRead = 96;
+
+// Position of the first CR or LF in text, or its size. Loads 64 bytes a step while they lie before
+// readable: most paragraphs end within the first.
+std::size_t FindBreak(std::string_view text, const char* readable) {
+  const char* const p = text.data();
+  std::size_t at = 0;
+  for (; at < text.size() && readable - (p + at) >= 64; at += 64) {
+    if (const std::uint64_t marks = bytescan::EitherMask64(p + at, kCR, kLF)) {
+      return std::min(at + static_cast<std::size_t>(std::countr_zero(marks)), text.size());
+    }
   }
-  return text.size();
+  while (at < text.size() && !IsBreak(p[at])) ++at;
+  return std::min(at, text.size());
 }
 
 // Reads a stream from its start paragraph by paragraph. A memory stream is read in place; any other
@@ -74,7 +75,7 @@ class ParagraphReader {
       end_ = static_cast<std::size_t>(remaining_);
       remaining_ = 0;
     } else {
-      buffer_.resize(kCapacity);
+      buffer_.resize(kCapacity + kOverRead);
     }
   }
 
@@ -84,7 +85,7 @@ class ParagraphReader {
   std::string_view Next() {
     const std::string_view window = Fill();
     const std::string_view sight = window.substr(0, kLookahead);
-    const std::size_t brk = FindBreak(sight);
+    const std::size_t brk = FindBreak(sight, Readable());
     if (brk == sight.size()) {
       // No line break in sight: either the rest of the stream, or a paragraph above the limit.
       if (sight.size() < window.size() || remaining_ > 0 || window.size() > TQuotedPrintable::MaxEncodeParagraph) {
@@ -105,6 +106,11 @@ class ParagraphReader {
     if (consumed < window.size() && IsBreak(window[consumed])) ++consumed;
     begin_ += consumed;
     return window.substr(0, brk);
+  }
+
+  // End of the bytes that may be loaded, past the data where the buffer allows.
+  const char* Readable() const {
+    return memory_ ? memory_->Memory() + memory_->Size() : buffer_.data() + buffer_.size();
   }
 
   // Leaves the stream at the position of the next unread byte.
@@ -160,19 +166,48 @@ constexpr std::array<std::array<char, 4>, 256> kEscapes = [] {
   return table;
 }();
 
-// Room an escaped segment needs: three bytes per byte, one more for the four-byte store of the
-// last one, and the soft break.
-constexpr std::size_t kLineRoom = 3 * TQuotedPrintable::SegmentWidth + 2;
+// Room an escaped segment needs: three bytes per byte, the 32-byte copies past the end, and the
+// soft break.
+constexpr std::size_t kLineRoom = 3 * TQuotedPrintable::SegmentWidth + 32 + 2;
 
-// Writes segment escaped at dst, which has room for 3 bytes per byte and one more; returns the end.
-// Every byte takes the same steps whether it is escaped or not, so mixed text costs no mispredicted
-// branches.
-char* EscapeSegment(std::string_view segment, char* dst) {
-  for (const char ch : segment) {
-    const std::array<char, 4>& slot = kEscapes[static_cast<unsigned char>(ch)];
-    std::memcpy(dst, slot.data(), 4);
-    dst += slot[3];
+// Copies count bytes from src to dst in pieces of 16, at least 32 of them whatever count is; src and
+// dst have room for that.
+inline void CopyGap(const char* src, std::size_t count, char* dst) {
+  std::memcpy(dst, src, 32);
+  for (std::size_t at = 32; at < count; at += 16) std::memcpy(dst + at, src + at, 16);
+}
+
+// Writes one byte's encoded form at dst: four bytes stored, three or one kept; returns the end.
+inline char* PutEncoded(char ch, char* dst) {
+  const std::array<char, 4>& slot = kEscapes[static_cast<unsigned char>(ch)];
+  std::memcpy(dst, slot.data(), 4);
+  return dst + slot[3];
+}
+
+// Writes segment escaped at dst, which has kLineRoom bytes; returns the end. Where kOverRead bytes
+// past the segment's start can be loaded, the bytes to escape are found for the whole segment first
+// and the plain runs between them copied in pieces, so the work per escape depends on nothing but
+// the previous one: escapes in mixed text come too irregularly for a byte loop's branches.
+char* EscapeSegment(std::string_view segment, const char* readable, char* dst) {
+  const char* const p = segment.data();
+  const std::size_t size = segment.size();
+  if (readable - p < static_cast<std::ptrdiff_t>(kOverRead)) {
+    for (const char ch : segment) dst = PutEncoded(ch, dst);
+    return dst;
   }
+  const std::size_t wide = std::min<std::size_t>(size, 64);
+  std::uint64_t marks = bytescan::ControlHighOrEitherMask64(p, '.', '=');
+  if (wide < 64) marks &= (std::uint64_t{1} << wide) - 1;
+  std::size_t pos = 0;
+  for (; marks != 0; marks &= marks - 1) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(marks));
+    CopyGap(p + pos, at - pos, dst);
+    dst = PutEncoded(p[at], dst + (at - pos));
+    pos = at + 1;
+  }
+  CopyGap(p + pos, wide - pos, dst);
+  dst += wide - pos;
+  for (std::size_t at = wide; at < size; ++at) dst = PutEncoded(p[at], dst);
   return dst;
 }
 
@@ -213,28 +248,42 @@ class TextSink {
   TOutputBuffer text_;
 };
 
+// Position of the last space in text[from..to], at most 65 bytes, or npos. With 64 bytes readable
+// from `from`, one mask finds it.
+std::size_t LastSpace(std::string_view text, std::size_t from, std::size_t to, const char* readable) {
+  if (readable - (text.data() + from) < 64) {
+    for (std::size_t p = to; p >= from; --p) {
+      if (text[p] == ' ') return p;
+    }
+    return std::string_view::npos;
+  }
+  std::size_t count = to - from + 1;
+  if (count > 64) {
+    if (text[to] == ' ') return to;
+    count = 64;
+  }
+  std::uint64_t marks = bytescan::EqualMask64(text.data() + from, ' ');
+  if (count < 64) marks &= (std::uint64_t{1} << count) - 1;
+  return marks ? from + 63 - static_cast<std::size_t>(std::countl_zero(marks)) : std::string_view::npos;
+}
+
 // Cuts a paragraph into segments of at most 65 bytes, preferring to cut before a space, and puts
 // them escaped; every segment but the last ends with a soft line break.
 template <class Sink>
-void PutSegments(std::string_view paragraph, Sink& sink) {
+void PutSegments(std::string_view paragraph, const char* readable, Sink& sink) {
   constexpr std::size_t width = TQuotedPrintable::SegmentWidth;
   const std::size_t end = paragraph.size();
   std::size_t start = 0;
   for (;;) {
     const std::size_t limit = start + width;
     if (limit > end) {
-      sink.Put(EscapeSegment(paragraph.substr(start), sink.Line()));
+      sink.Put(EscapeSegment(paragraph.substr(start), readable, sink.Line()));
       return;
     }
-    // The 66th byte from start, when the paragraph has one, down to the second.
-    std::size_t cut = start + width;
-    for (std::size_t p = limit < end ? limit : end - 1; p > start; --p) {
-      if (paragraph[p] == ' ') {
-        cut = p;
-        break;
-      }
-    }
-    char* last = EscapeSegment(paragraph.substr(start, cut - start), sink.Line());
+    // The last space from the 66th byte from start, when the paragraph has one, down to the second.
+    const std::size_t space = LastSpace(paragraph, start + 1, limit < end ? limit : end - 1, readable);
+    const std::size_t cut = space != std::string_view::npos ? space : start + width;
+    char* last = EscapeSegment(paragraph.substr(start, cut - start), readable, sink.Line());
     *last++ = '=';
     sink.Put(last);
     start = cut;
@@ -250,92 +299,71 @@ void EncodeInto(TStream& stream, Sink& sink) {
     if (paragraph.empty()) {
       sink.PutEmpty();
     } else {
-      PutSegments(paragraph, sink);
+      PutSegments(paragraph, reader.Readable(), sink);
     }
     platform::DispatchPendingMessages();
   }
   reader.Sync();
 }
 
-// Bytes a decoded line may write past its end (the word copies of CopyUntilEquals).
-constexpr std::size_t kDecodeSlack = 16;
+// Bytes a decoded line may write past its end: the unconditional 32-byte copies and one byte more.
+constexpr std::size_t kDecodeSlack = 48;
 
-// Copies bytes from p to dst up to the first "=" or end; returns the position reached in both.
-// begin is the start of the line: when eight bytes lie before end, the last few bytes are taken
-// with one load of the line's last eight instead of byte by byte.
-std::pair<const char*, char*> CopyUntilEquals(const char* begin, const char* p, const char* end, char* dst) {
-  if constexpr (bytescan::kAvailable) {
-    // Sixteen bytes a step: the gaps between escapes of mixed text mostly end within the first.
-    while (end - p >= 16) {
-      const std::uint64_t v = bytescan::Load(p);
-      const std::uint64_t w = bytescan::Load(p + 8);
-      bytescan::Store(dst, v);
-      bytescan::Store(dst + 8, w);
-      const std::uint64_t first = bytescan::Matches(v, '=');
-      const std::uint64_t second = bytescan::Matches(w, '=');
-      if (first | second) {
-        const unsigned k = first ? bytescan::FirstMarked(first) : 8 + bytescan::FirstMarked(second);
-        return {p + k, dst + k};
-      }
-      p += 16;
-      dst += 16;
-    }
-    if (end - p >= 8) {
-      const std::uint64_t v = bytescan::Load(p);
-      bytescan::Store(dst, v);
-      if (const std::uint64_t marks = bytescan::Matches(v, '=')) {
-        const unsigned k = bytescan::FirstMarked(marks);
-        return {p + k, dst + k};
-      }
-      p += 8;
-      dst += 8;
-    }
-    if (p < end && end - begin >= 8) {
-      // The rest moved down to the low bytes; the bytes shifted in are 0 and match nothing.
-      const auto rest = static_cast<unsigned>(end - p);
-      const std::uint64_t v = bytescan::Load(end - 8) >> (8 * (8 - rest));
-      bytescan::Store(dst, v);
-      if (const std::uint64_t marks = bytescan::Matches(v, '=')) {
-        const unsigned k = bytescan::FirstMarked(marks);
-        return {p + k, dst + k};
-      }
-      return {end, dst + rest};
-    }
+// Copies a line of size bytes in pieces of sixteen or thirty-two, the last piece overlapping the
+// ones before; most lines take two pieces.
+inline void CopyLine(const char* src, std::size_t size, char* dst) {
+  if (size >= 32 && size <= 64) {
+    std::memcpy(dst, src, 32);
+    std::memcpy(dst + size - 32, src + size - 32, 32);
+  } else if (size >= 16) {
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(dst + at, src + at, 16);
+    std::memcpy(dst + size - 16, src + size - 16, 16);
+  } else if (size > 0) {
+    std::memcpy(dst, src, size);
   }
-  while (p < end && *p != '=') *dst++ = *p++;
-  return {p, dst};
 }
 
-// Writes the decoded line at dst, which holds the line's length plus kDecodeSlack; returns the end.
+// Writes a decoded line of at most MaxLineLength characters at dst, which holds the line's length
+// plus kDecodeSlack; returns the end. "=" with two hexadecimal digits becomes their byte, any other
+// "=" stays. All "=" of the line are found first, sixteen bytes a step, so that the work per escape
+// depends on nothing but the previous one's length: escapes of mixed text come too irregularly for
+// a byte loop's branches to be predicted.
 char* DecodeQPInto(std::string_view line, char* dst) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  while (p < end) {
-    const char* eq;
-    std::tie(eq, dst) = CopyUntilEquals(line.data(), p, end, dst);
-    if (end - eq < 2) {  // no "=", or one in the last position: kept as it is
-      if (eq < end) *dst++ = '=';
-      break;
-    }
-    const std::uint8_t high = kHexValues[static_cast<unsigned char>(eq[1])];
-    if (end - eq == 2) {  // one character left: a single digit is the whole number
-      if (high != kNotHex) {
-        *dst++ = static_cast<char>(high);
-      } else {
-        *dst++ = '=';
-        *dst++ = eq[1];
-      }
-      break;
-    }
-    const std::uint8_t low = kHexValues[static_cast<unsigned char>(eq[2])];
-    if (high != kNotHex && low != kNotHex) {
-      *dst++ = static_cast<char>(high << 4 | low);
-      p = eq + 3;
-    } else {
-      *dst++ = '=';
-      p = eq + 1;
+  // A "=" and one hexadecimal digit at the end: the digit alone is the number. That "=" always
+  // starts an escape, as no escape takes a "=" for a digit; no "=" is ever taken for a digit.
+  int lastByte = -1;
+  if (line.size() >= 2 && line[line.size() - 2] == '=') {
+    const std::uint8_t digit = kHexValues[static_cast<unsigned char>(line.back())];
+    if (digit != kNotHex) {
+      lastByte = digit;
+      line.remove_suffix(2);
     }
   }
+  // The line with zeros after it, which are neither "=" nor digits, up to whole 64-byte words of
+  // marks and beyond for the 32-byte copies.
+  constexpr std::size_t kPad = 64;
+  alignas(16) char stage[TQuotedPrintable::MaxLineLength + 1 + kPad];
+  const std::size_t size = line.size();
+  CopyLine(line.data(), size, stage);
+  std::memset(stage + size, 0, kPad);
+
+  std::size_t pos = 0;
+  for (std::size_t word = 0; word < size; word += 64) {
+    for (std::uint64_t marks = bytescan::EqualMask64(stage + word, '='); marks != 0; marks &= marks - 1) {
+      const std::size_t at = word + static_cast<std::size_t>(std::countr_zero(marks));
+      CopyGap(stage + pos, at - pos, dst);
+      dst += at - pos;
+      const unsigned high = kHexValues[static_cast<unsigned char>(stage[at + 1])];
+      const unsigned low = kHexValues[static_cast<unsigned char>(stage[at + 2])];
+      const unsigned valid = ((high | low) >> 7) ^ 1;  // kNotHex has the top bit
+      const unsigned keep = valid - 1;                   // all ones when the "=" stays
+      *dst++ = static_cast<char>(((high << 4 | low) & ~keep) | ('=' & keep));
+      pos = at + 1 + 2 * valid;
+    }
+  }
+  CopyGap(stage + pos, size - pos, dst);
+  dst += size - pos;
+  if (lastByte >= 0) *dst++ = static_cast<char>(lastByte);
   return dst;
 }
 
@@ -388,42 +416,32 @@ void TQuotedPrintable::Encode(std::string& text) {
   EncodeInto(stream_, sink);
 }
 
-void DecodeQPLine(std::string_view line, std::string& out) {
-  const std::size_t old = out.size();
-  out.resize(old + line.size() + kDecodeSlack);
-  char* end = DecodeQPInto(line, out.data() + old);
-  out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
 void TQuotedPrintable::Decode() {
   ParagraphWriter writer(stream_);
-  std::size_t next = 0;
-  const std::size_t count = lines_.size();
-  while (next < count) {
-    char* const start = writer.Begin();
-    char* end = start;
-    while (next < count) {
-      const std::string_view line = std::string_view(lines_[next++]).substr(0, MaxLineLength);
-      const bool soft = !line.empty() && line.back() == '=';
-      if (soft) {
-        end = DecodeQPInto(line.substr(0, line.size() - 1), end);
-      } else {
-        char* const lineStart = end;
-        end = DecodeQPInto(line, end);
-        if (end == lineStart || end[-1] != kCtrlZ) {
-          *end++ = kCR;
-          *end++ = kLF;
-        }
-      }
-      if (static_cast<std::size_t>(end - start) > MaxDecodeParagraph) {
-        writer.Flush();
-        RaiseParagraphTooLarge();
-      }
-      if (!soft) break;
+  char* paragraph = writer.Begin();
+  char* end = paragraph;
+  for (const std::string& text : lines_) {
+    const std::string_view line = std::string_view(text).substr(0, MaxLineLength);
+    const bool soft = !line.empty() && line.back() == '=';
+    char* const lineStart = end;
+    end = DecodeQPInto(line.substr(0, line.size() - (soft ? 1 : 0)), end);
+    // A line without the soft break ends with CR LF, unless its last byte is Ctrl-Z.
+    const bool ctrlZ = end != lineStart && end[-1] == kCtrlZ;
+    end[0] = kCR;
+    end[1] = kLF;
+    end += soft || ctrlZ ? 0 : 2;
+    if (static_cast<std::size_t>(end - paragraph) > MaxDecodeParagraph) {
+      writer.Flush();
+      RaiseParagraphTooLarge();
     }
-    writer.Commit(end);
-    platform::DispatchPendingMessages();
+    if (!soft) {
+      writer.Commit(end);
+      platform::DispatchPendingMessages();
+      paragraph = end = writer.Begin();
+    }
   }
+  // A soft break on the last line leaves its paragraph open; it is written all the same.
+  writer.Commit(end);
   writer.Flush();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "codec/Stream.h"
@@ -42,9 +41,5 @@ class TQuotedPrintable {
   TStream& stream_;
   std::vector<std::string>& lines_;
 };
-
-// Decodes the escapes of one line's text (without its soft break). A "=" followed by one or two
-// hexadecimal digits becomes that byte; any other "=" stays.
-void DecodeQPLine(std::string_view line, std::string& out);
 
 }  // namespace nx
