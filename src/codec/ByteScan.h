@@ -82,25 +82,23 @@ inline unsigned ControlHighOrEitherMask16(const char* p, char a, char b) {
 }
 #endif
 
-// Bytes of p[0..64) equal to c, bit i for p[i].
+// The sixteen-byte masks of p[0..64) joined into one, bit i for p[i].
+template <class Mask16Of>
+std::uint64_t Join64(const char* p, Mask16Of mask16) {
+  return static_cast<std::uint64_t>(mask16(p)) | static_cast<std::uint64_t>(mask16(p + 16)) << 16 |
+         static_cast<std::uint64_t>(mask16(p + 32)) << 32 | static_cast<std::uint64_t>(mask16(p + 48)) << 48;
+}
+
 inline std::uint64_t EqualMask64(const char* p, char c) {
-  return static_cast<std::uint64_t>(EqualMask16(p, c)) | static_cast<std::uint64_t>(EqualMask16(p + 16, c)) << 16 |
-         static_cast<std::uint64_t>(EqualMask16(p + 32, c)) << 32 | static_cast<std::uint64_t>(EqualMask16(p + 48, c)) << 48;
+  return Join64(p, [c](const char* q) { return EqualMask16(q, c); });
 }
 
-// Bytes of p[0..64) equal to a or b, bit i for p[i].
 inline std::uint64_t EitherMask64(const char* p, char a, char b) {
-  return static_cast<std::uint64_t>(EitherMask16(p, a, b)) | static_cast<std::uint64_t>(EitherMask16(p + 16, a, b)) << 16 |
-         static_cast<std::uint64_t>(EitherMask16(p + 32, a, b)) << 32 |
-         static_cast<std::uint64_t>(EitherMask16(p + 48, a, b)) << 48;
+  return Join64(p, [a, b](const char* q) { return EitherMask16(q, a, b); });
 }
 
-// Bytes of p[0..64) below 32 or from 128 up, or equal to a or b; bit i for p[i].
 inline std::uint64_t ControlHighOrEitherMask64(const char* p, char a, char b) {
-  return static_cast<std::uint64_t>(ControlHighOrEitherMask16(p, a, b)) |
-         static_cast<std::uint64_t>(ControlHighOrEitherMask16(p + 16, a, b)) << 16 |
-         static_cast<std::uint64_t>(ControlHighOrEitherMask16(p + 32, a, b)) << 32 |
-         static_cast<std::uint64_t>(ControlHighOrEitherMask16(p + 48, a, b)) << 48;
+  return Join64(p, [a, b](const char* q) { return ControlHighOrEitherMask16(q, a, b); });
 }
 
 // Index of the first set bit of a sixteen-bit mask, 16 when none is.

@@ -325,7 +325,7 @@ inline void CopyLine(const char* src, std::size_t size, char* dst) {
 
 // Writes a decoded line of at most MaxLineLength characters at dst, which holds the line's length
 // plus kDecodeSlack; returns the end. "=" with two hexadecimal digits becomes their byte, any other
-// "=" stays. All "=" of the line are found first, sixteen bytes a step, so that the work per escape
+// "=" stays. All "=" of the line are found first, 64 bytes a step, so that the work per escape
 // depends on nothing but the previous one's length: escapes of mixed text come too irregularly for
 // a byte loop's branches to be predicted.
 char* DecodeQPInto(std::string_view line, char* dst) {
