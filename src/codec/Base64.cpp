@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "codec/Base64Blocks.h"
 #include "codec/SixBitGroups.h"
 #include "codec/Exception.h"
 
@@ -82,7 +83,9 @@ inline void Put6(std::uint8_t* dst, std::uint32_t first, std::uint32_t second) {
 
 // Writes the padded encoding of n bytes to dst, which holds 4 * ceil(n / 3) characters.
 void EncodeInto(const char* src, std::size_t n, char* dst) {
-  const std::size_t i = sixbit::EncodeWholeGroups(src, n, dst, kPairs);
+  const std::size_t fast = base64blocks::EncodeAlphabetBlocks(src, n, dst);
+  dst += fast / 3 * 4;
+  const std::size_t i = fast + sixbit::EncodeWholeGroups(src + fast, n - fast, dst, kPairs);
   const std::size_t rest = n - i;
   if (rest == 0) return;
   const std::uint32_t v = (std::uint32_t{ByteAt(src, i)} << 16) | (rest == 2 ? std::uint32_t{ByteAt(src, i + 1)} << 8 : 0);
@@ -124,8 +127,14 @@ std::size_t DecodeBase64Line(std::string_view line, char* out) {
   const std::size_t rest = n % 4;
   auto* dst = reinterpret_cast<std::uint8_t*>(out);
 
+  // Whole blocks of alphabet characters first; a block the vector step leaves (a pad inside the line,
+  // an invalid character) and the rest go through the tables.
+  const std::size_t fast = base64blocks::DecodeAlphabetBlocks(src, groups * 4, dst);
+  src += fast;
+  dst += fast / 4 * 3;
+
   std::uint32_t seen = 0;  // ORs every group; kNotAValue marks an invalid character
-  std::size_t g = 0;
+  std::size_t g = fast / 4;
   // Eight characters give six bytes; the eight-byte store ends at most at the eighth byte of out,
   // which holds as many bytes as the line has characters.
   for (; g + 2 <= groups; g += 2, src += 8, dst += 6) {
@@ -191,7 +200,8 @@ void DecodeBase64Text(std::string_view s, std::string& out) {
   const std::size_t n = s.size();
   const char* src = s.data();
   const std::size_t old = out.size();
-  // At most 3 bytes per 4 counted characters, and room for the scratch bytes of the last Put6.
+  // At most 3 bytes per 4 counted characters, and room for the scratch bytes of the last Put6 or
+  // block store.
   out.resize(old + n / 4 * 3 + 8);
   auto* const begin = reinterpret_cast<std::uint8_t*>(out.data() + old);
   std::uint8_t* dst = begin;
@@ -205,6 +215,9 @@ void DecodeBase64Text(std::string_view s, std::string& out) {
   std::size_t k = 0;
   while (k < padFrom) {
     if (count == 0) {
+      const std::size_t fast = base64blocks::DecodeAlphabetBlocks(src + k, padFrom - k, dst);
+      k += fast;
+      dst += fast / 4 * 3;
       while (k + 8 <= padFrom) {
         const std::uint32_t first = TextStoreGroup(src + k);
         const std::uint32_t second = TextStoreGroup(src + k + 4);

@@ -339,5 +339,26 @@ TEST(Base64Differential, DecodersMatchOnLongInputsWithSingleOddCharactersAtEvery
   }
 }
 
+TEST(Base64Differential, DecodersMatchWithEveryByteValueAtEveryOffsetOfTheBlocks) {
+  // Sixteen characters are judged at once, the last groups by a block that overlaps the one before;
+  // each of the 256 byte values at each position must be told apart exactly as the tables do.
+  std::mt19937 random(16);
+  std::string clean(52, '\0');
+  for (char& ch : clean) ch = Base64Alphabet[random() % Base64Alphabet.size()];
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < clean.size(); ++at) {
+      std::string text = clean;
+      text[at] = static_cast<char>(byte);
+      const std::optional<std::string> line = PlainDecodeLine(text);
+      if (line) {
+        ASSERT_EQ(DecodeBase64Line(text), *line) << byte << " at " << at;
+      } else {
+        ASSERT_THROW(DecodeBase64Line(text), EInOutError) << byte << " at " << at;
+      }
+      ASSERT_EQ(DecodeBase64Text(text), PlainDecodeText(text)) << byte << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nx
