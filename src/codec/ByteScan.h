@@ -57,6 +57,14 @@ inline unsigned ControlHighOrEitherMask16(const char* p, char a, char b) {
   const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b)));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(outside, either)));
 }
+
+// Copies p[0..16) to dst with every byte equal to from written as to.
+inline void CopyReplacing16(const char* p, char from, char to, char* dst) {
+  const __m128i v = Load16(p);
+  const __m128i hit = _mm_cmpeq_epi8(v, _mm_set1_epi8(from));
+  const __m128i swapped = _mm_xor_si128(v, _mm_and_si128(hit, _mm_set1_epi8(static_cast<char>(from ^ to))));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), swapped);
+}
 #else
 template <class Marks>
 unsigned Mask16(const char* p, Marks marks) {
@@ -79,6 +87,10 @@ inline unsigned ControlHighOrEitherMask16(const char* p, char a, char b) {
   return Mask16(p, [a, b](unsigned char x) {
     return x < 32 || x >= 128 || x == static_cast<unsigned char>(a) || x == static_cast<unsigned char>(b);
   });
+}
+
+inline void CopyReplacing16(const char* p, char from, char to, char* dst) {
+  for (unsigned i = 0; i < 16; ++i) dst[i] = p[i] == from ? to : p[i];
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -81,52 +82,74 @@ void URLEncodeText(std::string_view text, std::string& result) {
   EncodeThroughSlots(text, kEncoded, 2, result);
 }
 
+namespace {
+
+[[noreturn]] void RaiseNotAnInteger(std::string_view digits) {
+  throw EConvertError("'$" + std::string(digits) + "' is not a valid integer value");
+}
+
+// Copies count bytes with "+" as a space, in sixteen-byte pieces: up to 15 bytes past count are
+// read and written.
+inline void CopyPlainRun(const char* src, std::size_t count, char* dst) {
+  for (std::size_t at = 0; at < count; at += 16) bytescan::CopyReplacing16(src + at, '+', ' ', dst + at);
+}
+
+// Decodes the escape at src[0] ("%%" or "%XY") at dst; returns the number of bytes it takes.
+inline std::size_t DecodeEscape(const char* src, char* dst) {
+  if (src[1] == '%') {
+    *dst = '%';
+    return 2;
+  }
+  const int high = kHexValue[Index(src[1])];
+  const int low = kHexValue[Index(src[2])];
+  if ((high | low) < 0) RaiseNotAnInteger(std::string_view(src + 1, 2));
+  *dst = static_cast<char>(high << 4 | low);
+  return 3;
+}
+
+// Where windows of 64 bytes are taken: an escape that starts in one is read whole, and a run's
+// sixteen-byte pieces stay inside the text and the output (which lags the input).
+constexpr std::size_t kWindowReach = 64 + 16;
+
+}  // namespace
+
 void URLDecodeText(std::string_view text, std::string& result) {
   // The decoded text is never longer than the input.
   TOutputBuffer output(result, text.size());
   char* out = output.Room(text.size());
+  const char* const src = text.data();
   const std::size_t size = text.size();
   std::size_t i = 0;
+  // Every "%" of a window is found at once; the runs between escapes are copied in pieces, so the
+  // work per escape does not depend on guessing where the next one is.
+  while (i + kWindowReach <= size) {
+    const std::size_t windowEnd = i + 64;
+    std::uint64_t percents = bytescan::EqualMask64(src + i, '%');
+    std::size_t from = i;
+    while (percents != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(percents));
+      CopyPlainRun(src + from, at - from, out);
+      out += at - from;
+      from = at + DecodeEscape(src + at, out++);
+      // A "%" taken as the second half of "%%" starts nothing.
+      const std::size_t taken = from - i;
+      percents = taken < 64 ? percents & (~std::uint64_t{0} << taken) : 0;
+    }
+    if (from < windowEnd) {
+      CopyPlainRun(src + from, windowEnd - from, out);
+      out += windowEnd - from;
+      from = windowEnd;
+    }
+    i = from;
+  }
   while (i < size) {
-    // Copy up to the next "%", turning "+" into a space, eight bytes at a time
-    // while they last (the output never runs ahead of the input).
-    bool atPercent = false;
-    if constexpr (bytescan::kAvailable) {
-      while (i + 8 <= size) {
-        const std::uint64_t v = bytescan::Load(text.data() + i);
-        const std::uint64_t plus = bytescan::Matches(v, '+');
-        bytescan::Store(out, v ^ ((plus >> 7) * ('+' ^ ' ')));
-        const std::uint64_t percent = bytescan::Matches(v, '%');
-        if (percent != 0) {
-          const unsigned k = bytescan::FirstMarked(percent);
-          out += k;
-          i += k;
-          atPercent = true;
-          break;
-        }
-        out += 8;
-        i += 8;
-      }
-    }
-    if (!atPercent) {
-      while (i < size && text[i] != '%') *out++ = kPlain[Index(text[i++])];
-      if (i == size) break;
-    }
-
-    if (i + 1 < size && text[i + 1] == '%') {
-      *out++ = '%';
-      i += 2;
-    } else if (i + 2 < size) {
-      const int high = kHexValue[Index(text[i + 1])];
-      const int low = kHexValue[Index(text[i + 2])];
-      if (high < 0 || low < 0) {
-        throw EConvertError("'$" + std::string(text.substr(i + 1, 2)) + "' is not a valid integer value");
-      }
-      *out++ = static_cast<char>(high << 4 | low);
-      i += 3;
+    if (src[i] != '%') {
+      *out++ = kPlain[Index(src[i++])];
+    } else if (i + 2 < size || (i + 1 < size && src[i + 1] == '%')) {
+      i += DecodeEscape(src + i, out++);
     } else {
       // A "%" too close to the end to hold an escape: the rest stays as it is.
-      while (i < size) *out++ = text[i++];
+      while (i < size) *out++ = src[i++];
     }
   }
   output.Advance(out);

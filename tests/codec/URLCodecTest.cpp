@@ -161,6 +161,58 @@ TEST(URLCodecDifferentialTest, FastPathsMatchPlainAlgorithm) {
   }
 }
 
+// Long text made of whole escapes ("%%", "%XY" in either case), "+", and plain bytes, with now
+// and then a broken escape, and sometimes a "%" or "%X" at the very end; long enough that escapes
+// fall at every offset of the decoder's wide steps and across their ends.
+std::string RandomEscapedText(std::mt19937& random, bool withBroken) {
+  static const std::string hex = "0123456789abcdefABCDEF";
+  std::uniform_int_distribution<int> length(0, 700);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<int> byte(0, 255);
+  auto hexDigit = [&] { return hex[random() % hex.size()]; };
+  std::string text;
+  for (int n = length(random); n > 0; --n) {
+    const int kind = percent(random);
+    if (kind < 8) {
+      text += '%';
+      text += hexDigit();
+      text += hexDigit();
+    } else if (kind < 10) {
+      text += "%%";
+    } else if (kind < 14) {
+      text += '+';
+    } else if (kind < 15 && withBroken) {
+      text += '%';
+      text += static_cast<char>(byte(random));
+      text += static_cast<char>(byte(random));
+    } else {
+      const char plain = static_cast<char>(byte(random));
+      text += plain == '%' ? '+' : plain;
+    }
+  }
+  const int end = percent(random);
+  if (end < 10) text += '%';
+  else if (end < 20) text += std::string("%") + hexDigit();
+  return text;
+}
+
+TEST(URLCodecDifferentialTest, LongTextsDecodeAsThePlainAlgorithmDoes) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 6000; ++i) {
+    const std::string text = RandomEscapedText(random, i % 2 == 1);
+    const auto expected = ReferenceDecode(text);
+    std::string decoded = "left from before";
+    try {
+      URLDecodeText(text, decoded);
+      ASSERT_EQ(expected.index(), 0u) << "case " << i << " should fail";
+      ASSERT_EQ(decoded, std::get<0>(expected)) << "case " << i;
+    } catch (const EConvertError& e) {
+      ASSERT_EQ(expected.index(), 1u) << "case " << i << ": " << e.Message();
+      ASSERT_EQ(e.Message(), std::get<1>(expected)) << "case " << i;
+    }
+  }
+}
+
 TEST(URLCodecDifferentialTest, EveryByteRoundTrips) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
