@@ -1,11 +1,13 @@
 #include "codec/HTMLCodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "codec/ByteScan.h"
 #include "codec/Exception.h"
+#include "codec/MarkedWindows.h"
 #include "codec/SlotEncoder.h"
 #include "codec/TOutputBuffer.h"
 
@@ -144,7 +146,28 @@ constexpr NameIndex BuildNameIndex() {
   return index;
 }
 
+// Each row's name as an eight-byte load of the text gives it, with the mask of the name's bytes,
+// so that a name is checked with one compare where eight bytes can be read.
+struct NameWord {
+  std::uint64_t Word = 0;
+  std::uint64_t Mask = 0;
+};
+
+constexpr std::array<NameWord, 72> BuildNameWords() {
+  std::array<NameWord, 72> words{};
+  for (std::size_t row = 0; row < kRows.size(); ++row) {
+    const std::string_view name = kRows[row].Name;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const unsigned shift = std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i;
+      words[row].Word |= std::uint64_t{static_cast<unsigned char>(name[i])} << shift;
+      words[row].Mask |= std::uint64_t{0xFF} << shift;
+    }
+  }
+  return words;
+}
+
 constexpr std::array<std::string_view, 256> kNames = BuildNames();
+constexpr std::array<NameWord, 72> kNameWords = BuildNameWords();
 constexpr std::array<EncodedByte, 256> kEncoded = BuildEncodeTable();
 constexpr NameIndex kNameIndex = BuildNameIndex();
 
@@ -176,12 +199,15 @@ RawEntity ParseAt(std::string_view text, std::size_t amp) {
   if (next >= size) return {};
   const auto first = static_cast<unsigned char>(text[next]);
   const std::string_view rest = text.substr(next);
+  const bool wide = rest.size() >= 8;
+  const std::uint64_t word = wide ? bytescan::Load(rest.data()) : 0;
   for (std::size_t i = kNameIndex.BucketStart[first]; i < kNameIndex.BucketStart[first + 1]; ++i) {
-    const THTMLEntityRow& row = kRows[kNameIndex.Rows[i]];
-    if (rest.size() >= row.Name.size() && rest[1] == row.Name[1] && rest.starts_with(row.Name)) {
+    const std::size_t index = kNameIndex.Rows[i];
+    const THTMLEntityRow& row = kRows[index];
+    if (wide ? (word & kNameWords[index].Mask) == kNameWords[index].Word : rest.starts_with(row.Name)) {
       std::size_t end = next + row.Name.size();
       if (end < size && text[end] == ';') ++end;
-      return {true, static_cast<char>(row.Value), end - amp, kNameIndex.Rows[i]};
+      return {true, static_cast<char>(row.Value), end - amp, static_cast<int>(index)};
     }
   }
   return {};
@@ -212,39 +238,19 @@ void HTMLDecodeText(std::string_view text, std::string& result) {
   // The decoded text is never longer than the input.
   TOutputBuffer output(result, text.size());
   char* out = output.Room(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Copy up to the next ampersand, eight bytes at a time while they last
-    // (the output never runs ahead of the input).
-    bool atAmpersand = false;
-    if constexpr (bytescan::kAvailable) {
-      while (i + 8 <= text.size()) {
-        const std::uint64_t v = bytescan::Load(text.data() + i);
-        bytescan::Store(out, v);
-        const std::uint64_t ampersands = bytescan::Matches(v, '&');
-        if (ampersands != 0) {
-          const unsigned k = bytescan::FirstMarked(ampersands);
-          out += k;
-          i += k;
-          atAmpersand = true;
-          break;
-        }
-        out += 8;
-        i += 8;
-      }
-    }
-    if (!atAmpersand) {
-      while (i < text.size() && text[i] != '&') *out++ = text[i++];
-      if (i == text.size()) break;
-    }
-    const std::size_t amp = i;
+  // Anything an entity does not start is copied as it is, one byte per "&" included.
+  auto entityAt = [text](std::size_t amp, char* dst) {
     const RawEntity entity = ParseAt(text, amp);
-    if (entity.Found) {
-      *out++ = entity.Value;
-      i = amp + entity.Length;
+    *dst = entity.Found ? entity.Value : '&';
+    return amp + (entity.Found ? entity.Length : 1);
+  };
+  std::size_t i = markedwindows::Decode(
+      text.data(), text.size(), '&', out, [](const char* from, char* to) { std::memcpy(to, from, 16); }, entityAt);
+  while (i < text.size()) {
+    if (text[i] == '&') {
+      i = entityAt(i, out++);
     } else {
-      *out++ = '&';
-      i = amp + 1;
+      *out++ = text[i++];
     }
   }
   output.Advance(out);

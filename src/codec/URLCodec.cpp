@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "codec/ByteScan.h"
 #include "codec/Exception.h"
+#include "codec/MarkedWindows.h"
 #include "codec/SlotEncoder.h"
 #include "codec/TOutputBuffer.h"
 
@@ -88,12 +88,6 @@ namespace {
   throw EConvertError("'$" + std::string(digits) + "' is not a valid integer value");
 }
 
-// Copies count bytes with "+" as a space, in sixteen-byte pieces: up to 15 bytes past count are
-// read and written.
-inline void CopyPlainRun(const char* src, std::size_t count, char* dst) {
-  for (std::size_t at = 0; at < count; at += 16) bytescan::CopyReplacing16(src + at, '+', ' ', dst + at);
-}
-
 // Decodes the escape at src[0] ("%%" or "%XY") at dst; returns the number of bytes it takes.
 inline std::size_t DecodeEscape(const char* src, char* dst) {
   if (src[1] == '%') {
@@ -107,10 +101,6 @@ inline std::size_t DecodeEscape(const char* src, char* dst) {
   return 3;
 }
 
-// Where windows of 64 bytes are taken: an escape that starts in one is read whole, and a run's
-// sixteen-byte pieces stay inside the text and the output (which lags the input).
-constexpr std::size_t kWindowReach = 64 + 16;
-
 }  // namespace
 
 void URLDecodeText(std::string_view text, std::string& result) {
@@ -119,29 +109,9 @@ void URLDecodeText(std::string_view text, std::string& result) {
   char* out = output.Room(text.size());
   const char* const src = text.data();
   const std::size_t size = text.size();
-  std::size_t i = 0;
-  // Every "%" of a window is found at once; the runs between escapes are copied in pieces, so the
-  // work per escape does not depend on guessing where the next one is.
-  while (i + kWindowReach <= size) {
-    const std::size_t windowEnd = i + 64;
-    std::uint64_t percents = bytescan::EqualMask64(src + i, '%');
-    std::size_t from = i;
-    while (percents != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(percents));
-      CopyPlainRun(src + from, at - from, out);
-      out += at - from;
-      from = at + DecodeEscape(src + at, out++);
-      // A "%" taken as the second half of "%%" starts nothing.
-      const std::size_t taken = from - i;
-      percents = taken < 64 ? percents & (~std::uint64_t{0} << taken) : 0;
-    }
-    if (from < windowEnd) {
-      CopyPlainRun(src + from, windowEnd - from, out);
-      out += windowEnd - from;
-      from = windowEnd;
-    }
-    i = from;
-  }
+  std::size_t i = markedwindows::Decode(
+      src, size, '%', out, [](const char* from, char* to) { bytescan::CopyReplacing16(from, '+', ' ', to); },
+      [src](std::size_t at, char* to) { return at + DecodeEscape(src + at, to); });
   while (i < size) {
     if (src[i] != '%') {
       *out++ = kPlain[Index(src[i++])];

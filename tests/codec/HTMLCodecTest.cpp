@@ -215,11 +215,11 @@ std::string ReferenceDecode(const std::string& s) {
 }
 
 // Random text rich in the pieces the entity parser reacts to.
-std::string RandomEntityText(std::mt19937& random) {
+std::string RandomEntityText(std::mt19937& random, int maxPieces) {
   static const std::vector<std::string> pieces = {
       "&", "#", ";", "0", "6", "5", "9", "amp", "lt", "eacute", "Eacute", "nbsp", "emdash", "e", "a",
       "AM", "&#", "&amp", "2147483647", "2147483648", "00000000000", " ", "\n", "\t", "\r", "x"};
-  std::uniform_int_distribution<int> count(0, 24);
+  std::uniform_int_distribution<int> count(0, maxPieces);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size());
   std::uniform_int_distribution<int> byte(0, 255);
   std::string text;
@@ -233,8 +233,9 @@ std::string RandomEntityText(std::mt19937& random) {
 TEST(HTMLCodecDifferentialTest, FastPathsMatchPlainAlgorithm) {
   for (unsigned seed : {1u, 2u, 3u, 20261215u}) {
     std::mt19937 random(seed);
-    for (int i = 0; i < 5000; ++i) {
-      const std::string text = RandomEntityText(random);
+    // Short texts, and long ones whose entities fall at every offset of the decoder's wide steps.
+    for (int i = 0; i < 6000; ++i) {
+      const std::string text = RandomEntityText(random, i < 5000 ? 24 : 300);
       ASSERT_EQ(HTMLEncodeText(text), ReferenceEncode(text)) << "seed " << seed << " case " << i;
       ASSERT_EQ(HTMLDecodeText(text), ReferenceDecode(text)) << "seed " << seed << " case " << i;
     }
