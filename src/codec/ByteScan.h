@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -34,7 +37,14 @@ inline std::uint64_t Matches(std::uint64_t v, unsigned char c) {
 // Index of the first marked byte of a non-zero mask.
 inline unsigned FirstMarked(std::uint64_t mask) { return static_cast<unsigned>(std::countr_zero(mask)) / 8; }
 
-// Sixteen bytes at a time for the quoted-printable scans. A mask has bit i set for byte p[i].
+// Sixteen bytes at a time for the wide scans. A mask has bit i set for byte p[i].
+
+// Byte values from Low to High, both included.
+struct ByteRange {
+  unsigned char Low;
+  unsigned char High;
+};
+
 #if defined(__SSE2__)
 inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
@@ -56,6 +66,27 @@ inline unsigned ControlHighOrEitherMask16(const char* p, char a, char b) {
   const __m128i outside = _mm_cmplt_epi8(v, _mm_set1_epi8(32));
   const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b)));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(outside, either)));
+}
+
+// Bytes of v inside range.
+template <ByteRange Range>
+__m128i InRange(__m128i v) {
+  if constexpr (Range.Low == Range.High) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Range.Low)));
+  } else {
+    // v - Low, unsigned, is at most High - Low exactly inside the range.
+    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(Range.Low)));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(Range.High - Range.Low))), offset);
+  }
+}
+
+// Bytes of p[0..16) inside any of Ranges.
+template <const auto& Ranges>
+unsigned InRangesMask16(const char* p) {
+  const __m128i v = Load16(p);
+  return [&v]<std::size_t... I>(std::index_sequence<I...>) {
+    return static_cast<unsigned>(_mm_movemask_epi8((InRange<Ranges[I]>(v) | ...)));
+  }(std::make_index_sequence<Ranges.size()>());
 }
 
 // Copies p[0..16) to dst with every byte equal to from written as to.
@@ -86,6 +117,14 @@ inline unsigned EitherMask16(const char* p, char a, char b) {
 inline unsigned ControlHighOrEitherMask16(const char* p, char a, char b) {
   return Mask16(p, [a, b](unsigned char x) {
     return x < 32 || x >= 128 || x == static_cast<unsigned char>(a) || x == static_cast<unsigned char>(b);
+  });
+}
+
+template <const auto& Ranges>
+unsigned InRangesMask16(const char* p) {
+  return Mask16(p, [](unsigned char b) {
+    return std::any_of(Ranges.begin(), Ranges.end(),
+                       [b](const ByteRange& range) { return b >= range.Low && b <= range.High; });
   });
 }
 

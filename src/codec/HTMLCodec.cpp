@@ -171,6 +171,19 @@ constexpr std::array<NameWord, 72> kNameWords = BuildNameWords();
 constexpr std::array<EncodedByte, 256> kEncoded = BuildEncodeTable();
 constexpr NameIndex kNameIndex = BuildNameIndex();
 
+// The bytes not written as themselves, and the tab and CR (controls, but kept).
+constexpr std::array<bytescan::ByteRange, 6> kEscapedRanges = {
+    {{0, 30}, {127, 255}, {'"', '"'}, {'&', '&'}, {'<', '<'}, {'>', '>'}}};
+static_assert([] {
+  for (int c = 0; c < 256; ++c) {
+    const bool escaped = std::any_of(kEscapedRanges.begin(), kEscapedRanges.end(),
+                                     [c](const bytescan::ByteRange& r) { return c >= r.Low && c <= r.High; });
+    const bool itself = kEncoded[c].Length == 1 && kEncoded[c].Text[0] == static_cast<char>(c);
+    if (escaped == itself && c != '\t' && c != '\r') return false;
+  }
+  return true;
+}());
+
 constexpr int kNoRow = -1;
 
 struct RawEntity {
@@ -231,7 +244,9 @@ std::string HTMLDecodeText(std::string_view text) {
 }
 
 void HTMLEncodeText(std::string_view text, std::string& result) {
-  EncodeThroughSlots(text, kEncoded, 4, result);
+  EncodeThroughSlots(
+      text, kEncoded, 4, [](const char* p) { return bytescan::InRangesMask16<kEscapedRanges>(p); },
+      [](const char* from, char* to) { std::memcpy(to, from, 16); }, result);
 }
 
 void HTMLDecodeText(std::string_view text, std::string& result) {

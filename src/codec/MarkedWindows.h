@@ -23,7 +23,10 @@ inline constexpr std::size_t kReach = 64 + 64;
 template <class Copy16, class Escape>
 std::size_t Decode(const char* src, std::size_t size, char marker, char*& out, Copy16 copy16, Escape escape) {
   auto copyRun = [&](std::size_t from, std::size_t count) {
-    for (std::size_t at = 0; at < 64; at += 16) copy16(src + from + at, out + at);
+    copy16(src + from, out);
+    copy16(src + from + 16, out + 16);
+    copy16(src + from + 32, out + 32);
+    copy16(src + from + 48, out + 48);
     out += count;
   };
   std::size_t i = 0;

@@ -59,6 +59,25 @@ constexpr std::array<std::int8_t, 256> BuildHexValues() {
 }
 
 constexpr std::array<EncodedByte, 256> kEncoded = BuildEncodeTable();
+
+// The bytes written as one byte: those copied, and the space (as "+").
+constexpr std::array<bytescan::ByteRange, 9> kSingleByteRanges = {{{'a', 'z'},
+                                                                  {'A', 'Z'},
+                                                                  {'0', '9'},
+                                                                  {' ', '!'},
+                                                                  {'$', '$'},
+                                                                  {'\'', '*'},
+                                                                  {'-', '.'},
+                                                                  {'@', '@'},
+                                                                  {'_', '_'}}};
+static_assert([] {
+  for (int c = 0; c < 256; ++c) {
+    const bool single = std::any_of(kSingleByteRanges.begin(), kSingleByteRanges.end(),
+                                    [c](const bytescan::ByteRange& r) { return c >= r.Low && c <= r.High; });
+    if (single != (kEncoded[c].Length == 1)) return false;
+  }
+  return true;
+}());
 constexpr std::array<char, 256> kPlain = BuildPlain();
 constexpr std::array<std::int8_t, 256> kHexValue = BuildHexValues();
 
@@ -79,7 +98,10 @@ std::string URLDecodeText(std::string_view text) {
 }
 
 void URLEncodeText(std::string_view text, std::string& result) {
-  EncodeThroughSlots(text, kEncoded, 2, result);
+  EncodeThroughSlots(
+      text, kEncoded, 2,
+      [](const char* p) { return ~bytescan::InRangesMask16<kSingleByteRanges>(p) & 0xFFFFu; },
+      [](const char* from, char* to) { bytescan::CopyReplacing16(from, ' ', '+', to); }, result);
 }
 
 namespace {
