@@ -134,6 +134,8 @@ bool HasSsse3() {
   return __builtin_cpu_supports("ssse3");
 }
 
+// Asked once. A caller that runs before this initialiser (from another file's) sees false and gets
+// the byte-wise path, with the same results.
 const bool kVector = HasSsse3();
 
 }  // namespace
