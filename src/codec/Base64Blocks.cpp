@@ -83,12 +83,15 @@ class Ssse3BlockDecoder {
 __attribute__((target("ssse3"))) std::size_t DecodeWithSsse3(const char* src, std::size_t n, std::uint8_t* dst) {
   const Ssse3BlockDecoder block;
   std::size_t done = 0;
-  while (done + 16 <= n && block.Decode(src + done, dst + done / 4 * 3)) done += 16;
+  for (; done + 16 <= n; done += 16) {
+    if (!block.Decode(src + done, dst + done / 4 * 3)) return done;
+  }
   // The whole groups after the last block: one more block that ends with them, starting inside
   // the characters already accepted (its first bytes are written again, with the same values).
   const std::size_t tail = (n - done) / 4 * 4;
-  if (tail > 0 && done >= 16 - tail && block.Decode(src + done + tail - 16, dst + (done + tail - 16) / 4 * 3)) {
-    done += tail;
+  if (tail > 0 && done >= 16) {
+    const std::size_t start = done + tail - 16;
+    if (block.Decode(src + start, dst + start / 4 * 3)) done += tail;
   }
   return done;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -13,13 +12,7 @@
 
 namespace nx::bytescan {
 
-// Eight bytes at a time for the decoders' copying loops. The masks mark every
-// matching byte exactly, so the first match is the lowest marked byte; that
-// mapping needs a little-endian machine, elsewhere callers use their byte loop.
-inline constexpr bool kAvailable = std::endian::native == std::endian::little;
-inline constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-
+// Eight bytes loaded and stored in one step, for the table codecs.
 inline std::uint64_t Load(const char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
@@ -28,15 +21,6 @@ inline std::uint64_t Load(const char* p) {
 
 inline void Store(char* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
-// 0x80 in each byte of v that equals c, 0 in every other byte.
-inline std::uint64_t Matches(std::uint64_t v, unsigned char c) {
-  const std::uint64_t x = v ^ (kOnes * c);
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-// Index of the first marked byte of a non-zero mask.
-inline unsigned FirstMarked(std::uint64_t mask) { return static_cast<unsigned>(std::countr_zero(mask)) / 8; }
-
 // Sixteen bytes at a time for the wide scans. A mask has bit i set for byte p[i].
 
 // Byte values from Low to High, both included.
@@ -44,6 +28,12 @@ struct ByteRange {
   unsigned char Low;
   unsigned char High;
 };
+
+template <std::size_t N>
+constexpr bool InAnyRange(const std::array<ByteRange, N>& ranges, unsigned char b) {
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [b](const ByteRange& range) { return b >= range.Low && b <= range.High; });
+}
 
 #if defined(__SSE2__)
 inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -122,10 +112,7 @@ inline unsigned ControlHighOrEitherMask16(const char* p, char a, char b) {
 
 template <const auto& Ranges>
 unsigned InRangesMask16(const char* p) {
-  return Mask16(p, [](unsigned char b) {
-    return std::any_of(Ranges.begin(), Ranges.end(),
-                       [b](const ByteRange& range) { return b >= range.Low && b <= range.High; });
-  });
+  return Mask16(p, [](unsigned char b) { return InAnyRange(Ranges, b); });
 }
 
 inline void CopyReplacing16(const char* p, char from, char to, char* dst) {
@@ -152,7 +139,14 @@ inline std::uint64_t ControlHighOrEitherMask64(const char* p, char a, char b) {
   return Join64(p, [a, b](const char* q) { return ControlHighOrEitherMask16(q, a, b); });
 }
 
-// Index of the first set bit of a sixteen-bit mask, 16 when none is.
-inline unsigned FirstMarked16(unsigned mask) { return static_cast<unsigned>(std::countr_zero(mask | 0x10000u)); }
+// Sixty-four bytes from src to dst through copy16, sixteen at a time: the wide codecs copy the run
+// before a marked byte this way whatever its length, and write over the surplus next.
+template <class Copy16>
+void Copy64(const char* src, char* dst, Copy16 copy16) {
+  copy16(src, dst);
+  copy16(src + 16, dst + 16);
+  copy16(src + 32, dst + 32);
+  copy16(src + 48, dst + 48);
+}
 
 }  // namespace nx::bytescan

@@ -176,8 +176,7 @@ constexpr std::array<bytescan::ByteRange, 6> kEscapedRanges = {
     {{0, 30}, {127, 255}, {'"', '"'}, {'&', '&'}, {'<', '<'}, {'>', '>'}}};
 static_assert([] {
   for (int c = 0; c < 256; ++c) {
-    const bool escaped = std::any_of(kEscapedRanges.begin(), kEscapedRanges.end(),
-                                     [c](const bytescan::ByteRange& r) { return c >= r.Low && c <= r.High; });
+    const bool escaped = bytescan::InAnyRange(kEscapedRanges, static_cast<unsigned char>(c));
     const bool itself = kEncoded[c].Length == 1 && kEncoded[c].Text[0] == static_cast<char>(c);
     if (escaped == itself && c != '\t' && c != '\r') return false;
   }

@@ -15,18 +15,16 @@ inline constexpr std::size_t kReach = 64 + 64;
 // Decodes src[0, size) 64 bytes a window for the decoders whose escapes start with one marker byte
 // and give one byte each: every marker of a window is found at once and the runs between escapes
 // are copied as 64 bytes whatever their length (the bytes past the run are written over next), so
-// the work per escape does not depend on guessing where the next one is. copy16(src, dst) copies sixteen bytes (translating them as the decoder does);
-// escape(at, dst) decodes the escape at src[at], writes its byte at dst and returns the position
-// after it. Each escape takes at least its marker, so the output never runs ahead of the input;
-// out must have room for size bytes. Stops where fewer than kReach bytes are left; returns that position,
-// with out advanced past the bytes written.
+// the work per escape does not depend on guessing where the next one is. copy16(src, dst) copies
+// sixteen bytes (translating them as the decoder does); escape(at, dst) decodes the escape at
+// src[at], writes its byte at dst and returns the position after it. Each escape takes at least its
+// marker, so the output never runs ahead of the input; out must have room for size bytes. Stops
+// where fewer than kReach bytes are left; returns that position, with out advanced past the bytes
+// written.
 template <class Copy16, class Escape>
 std::size_t Decode(const char* src, std::size_t size, char marker, char*& out, Copy16 copy16, Escape escape) {
   auto copyRun = [&](std::size_t from, std::size_t count) {
-    copy16(src + from, out);
-    copy16(src + from + 16, out + 16);
-    copy16(src + from + 32, out + 32);
-    copy16(src + from + 48, out + 48);
+    bytescan::Copy64(src + from, out, copy16);
     out += count;
   };
   std::size_t i = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -49,10 +48,7 @@ void EncodeThroughSlots(std::string_view text, const TSlotTable<Width>& table, s
     return out + slot.Length;
   };
   auto copyRun = [&copy16, src](std::size_t from, std::size_t count, char* out) {
-    copy16(src + from, out);
-    copy16(src + from + 16, out + 16);
-    copy16(src + from + 32, out + 32);
-    copy16(src + from + 48, out + 48);
+    bytescan::Copy64(src + from, out, copy16);
     return out + count;
   };
 

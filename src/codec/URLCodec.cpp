@@ -72,8 +72,7 @@ constexpr std::array<bytescan::ByteRange, 9> kSingleByteRanges = {{{'a', 'z'},
                                                                   {'_', '_'}}};
 static_assert([] {
   for (int c = 0; c < 256; ++c) {
-    const bool single = std::any_of(kSingleByteRanges.begin(), kSingleByteRanges.end(),
-                                    [c](const bytescan::ByteRange& r) { return c >= r.Low && c <= r.High; });
+    const bool single = bytescan::InAnyRange(kSingleByteRanges, static_cast<unsigned char>(c));
     if (single != (kEncoded[c].Length == 1)) return false;
   }
   return true;
