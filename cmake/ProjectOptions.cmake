@@ -3,11 +3,16 @@ add_library(nx_options INTERFACE)
 target_compile_options(nx_options INTERFACE -Wall -Wextra -Werror)
 target_include_directories(nx_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
-# One static library per subsystem folder, made of every source in it:
-# nx_add_subsystem(NAME DEPENDS libs...)
+# One static library per subsystem folder, made of every source in it (or in
+# its subfolder SOURCE_FOLDER):
+# nx_add_subsystem(NAME [SOURCE_FOLDER folder] DEPENDS libs...)
 function(nx_add_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "SOURCE_FOLDER" "DEPENDS" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_SOURCE_FOLDER)
+    set(folder ${folder}/${ARG_SOURCE_FOLDER})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   add_library(nx_${name} STATIC ${sources})
   target_link_libraries(nx_${name} PUBLIC nx_options ${ARG_DEPENDS})
 endfunction()

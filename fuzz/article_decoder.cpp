@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "message/nxmsg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

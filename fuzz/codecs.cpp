@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codec/Base64.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "codec/HeaderWords.h"
 #include "codec/QuotedPrintable.h"
 #include "codec/UUCode.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "codec/HTMLCodec.h"
 #include "codec/URLCodec.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../tests/codec/QuotedPrintablePlain.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "codec/QuotedPrintable.h"
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 namespace {
 

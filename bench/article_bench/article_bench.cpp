@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "message/nxmsg.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "expert/ConvAuto.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "nntp/NNTP.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "socket/LineStream.h"
+#include "core/LineStream.h"
 
 namespace {
 

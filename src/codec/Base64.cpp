@@ -5,7 +5,7 @@
 
 #include "codec/Base64Blocks.h"
 #include "codec/SixBitGroups.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 namespace {

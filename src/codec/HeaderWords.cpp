@@ -4,7 +4,7 @@
 
 #include "codec/Base64.h"
 #include "codec/QuotedPrintable.h"
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 namespace nx {
 namespace {

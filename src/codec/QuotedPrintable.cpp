@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "codec/ByteScan.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "codec/TOutputBuffer.h"
 #include "platform/MessageDispatch.h"
 

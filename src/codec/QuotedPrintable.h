@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 namespace nx {
 

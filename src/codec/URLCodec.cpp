@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "codec/ByteScan.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "codec/MarkedWindows.h"
 #include "codec/SlotEncoder.h"
 #include "codec/TOutputBuffer.h"

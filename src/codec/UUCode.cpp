@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "codec/SixBitGroups.h"
-#include "codec/Exception.h"
-#include "codec/nxutils.h"
+#include "core/Exception.h"
+#include "core/nxutils.h"
 
 namespace nx {
 namespace {

@@ -5,15 +5,15 @@
 #include <string_view>
 
 #include "codec/Base64.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "codec/HTMLCodec.h"
 #include "codec/MimeType.h"
 #include "codec/URLCodec.h"
 #include "codec/UUCode.h"
-#include "codec/nxutils.h"
+#include "core/nxutils.h"
 #include "expert/ConvertFiles.h"
 #include "platform/FilePath.h"
-#include "socket/LineStream.h"
+#include "core/LineStream.h"
 
 namespace nx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "codec/GenSuppt.h"
+#include "core/GenSuppt.h"
 #include "platform/FileErrorCode.h"
 #include "platform/FilePath.h"
 

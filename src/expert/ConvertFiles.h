@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "codec/Exception.h"
-#include "codec/Stream.h"
-#include "socket/LineStream.h"
+#include "core/Exception.h"
+#include "core/Stream.h"
+#include "core/LineStream.h"
 
 namespace nx {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/ErrorInfo.h"
 

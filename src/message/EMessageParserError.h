@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "codec/Exception.h"
-#include "socket/MessageTable.h"
+#include "core/Exception.h"
+#include "core/MessageTable.h"
 
 namespace nx {
 

@@ -1,6 +1,6 @@
 #include "message/LineSplitter.h"
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 

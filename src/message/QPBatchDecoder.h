@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 namespace nx {
 

@@ -2,11 +2,11 @@
 
 #include <cctype>
 
-#include "codec/Exception.h"
-#include "codec/GenSuppt.h"
+#include "core/Exception.h"
+#include "core/GenSuppt.h"
 #include "message/nxparsEncoder.h"
 #include "platform/FilePath.h"
-#include "socket/MessageTable.h"
+#include "core/MessageTable.h"
 
 namespace nx {
 

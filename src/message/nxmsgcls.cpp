@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "codec/HeaderWords.h"
-#include "codec/GenSuppt.h"
-#include "codec/nxutils.h"
+#include "core/GenSuppt.h"
+#include "core/nxutils.h"
 
 namespace nx {
 

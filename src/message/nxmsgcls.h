@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/Exception.h"
-#include "codec/Stream.h"
+#include "core/Exception.h"
+#include "core/Stream.h"
 
 namespace nx {
 

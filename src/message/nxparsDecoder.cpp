@@ -6,7 +6,7 @@
 
 #include "codec/Base64.h"
 #include "codec/UUCode.h"
-#include "codec/nxutils.h"
+#include "core/nxutils.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
 

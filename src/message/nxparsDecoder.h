@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "message/EMessageParserError.h"
 #include "message/nxmsg.h"
 #include "message/nxmsgcls.h"
-#include "socket/LineStream.h"
+#include "core/LineStream.h"
 
 namespace nx {
 

@@ -5,10 +5,10 @@
 #include <random>
 
 #include "codec/Base64.h"
-#include "codec/GenSuppt.h"
+#include "core/GenSuppt.h"
 #include "codec/QuotedPrintable.h"
 #include "codec/UUCode.h"
-#include "socket/MessageTable.h"
+#include "core/MessageTable.h"
 
 namespace nx {
 

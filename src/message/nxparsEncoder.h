@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "message/nxmsg.h"
 
 namespace nx {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "codec/nxutils.h"
+#include "core/nxutils.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
 #include "message/nxparsDecoder.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "codec/nxutils.h"
+#include "core/nxutils.h"
 
 namespace nx {
 

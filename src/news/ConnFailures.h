@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 

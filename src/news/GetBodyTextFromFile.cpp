@@ -1,8 +1,8 @@
 #include <filesystem>
 
-#include "codec/GenSuppt.h"
-#include "codec/TTextFile.h"
-#include "codec/nxutils.h"
+#include "core/GenSuppt.h"
+#include "core/TTextFile.h"
+#include "core/nxutils.h"
 #include "news/NNTPAuto.h"
 #include "news/ConnFailures.h"
 #include "platform/FilePath.h"

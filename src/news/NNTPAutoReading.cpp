@@ -1,4 +1,4 @@
-#include "codec/nxutils.h"
+#include "core/nxutils.h"
 #include "message/nxmsg.h"
 #include "news/ConnFailures.h"
 #include "news/NNTPAuto.h"

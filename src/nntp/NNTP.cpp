@@ -5,7 +5,7 @@
 
 #include "nntp/CommandLine.h"
 #include "nntp/ReplyWords.h"
-#include "socket/MessageTable.h"
+#include "core/MessageTable.h"
 #include "socket/SocketExceptions.h"
 
 namespace nx {

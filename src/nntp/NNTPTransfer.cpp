@@ -6,9 +6,9 @@
 #include "nntp/CommandLine.h"
 #include "nntp/NNTP.h"
 #include "nntp/ReplyWords.h"
-#include "socket/MessageTable.h"
+#include "core/MessageTable.h"
 #include "socket/SocketExceptions.h"
-#include "socket/TempFileStream.h"
+#include "core/TempFileStream.h"
 
 // Fetching articles and header records, header batches and posting.
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "message/nxmsgcls.h"
 #include "nntp/NewsGroup.h"
 

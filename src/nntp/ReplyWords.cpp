@@ -1,6 +1,6 @@
 #include "nntp/ReplyWords.h"
 
-#include "codec/nxutils.h"
+#include "core/nxutils.h"
 
 namespace nx {
 

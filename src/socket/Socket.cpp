@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/MessageDispatch.h"
-#include "socket/MessageTable.h"
+#include "core/MessageTable.h"
 #include "socket/SocketExceptions.h"
 
 namespace nx {

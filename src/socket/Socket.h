@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "platform/NotificationWindow.h"
 #include "socket/SocketEvents.h"
 #include "socket/TimeCounter.h"

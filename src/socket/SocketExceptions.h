@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "socket/MessageTable.h"
+#include "core/MessageTable.h"
 #include "socket/SocketExceptions.h"
 
 namespace nx {

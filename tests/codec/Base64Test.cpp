@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "TestSupport.h"
 
 namespace nx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 namespace {

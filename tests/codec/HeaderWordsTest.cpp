@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "TestSupport.h"
 
 namespace nx {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "../support/TempDir.h"
 #include "QuotedPrintablePlain.h"
 #include "TestSupport.h"

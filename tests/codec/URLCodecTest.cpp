@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 namespace {

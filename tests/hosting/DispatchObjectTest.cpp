@@ -2,7 +2,7 @@
 // errors, and failures escaping a member.
 #include <gtest/gtest.h>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "hosting/AutoObject.h"
 #include "hosting/ErrorGuard.h"
 #include "platform/AutoString.h"

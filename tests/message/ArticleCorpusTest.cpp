@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "ArticleCorpus.h"
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "message/nxmsg.h"
 
 namespace nx {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "codec/Exception.h"
-#include "codec/Stream.h"
+#include "core/Exception.h"
+#include "core/Stream.h"
 
 namespace nx {
 namespace {

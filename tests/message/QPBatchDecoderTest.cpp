@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "codec/QuotedPrintable.h"
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 namespace nx {
 namespace {

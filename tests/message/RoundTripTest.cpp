@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "message/nxmsg.h"
 
 namespace nx {

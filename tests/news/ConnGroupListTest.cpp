@@ -4,7 +4,7 @@
 
 #include "ConnTestSupport.h"
 #include "TempDir.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "socket/Winsock.h"
 #include "TestHelpers.h"
 

@@ -9,7 +9,7 @@
 
 #include "news/NNTPAuto.h"
 #include "TempDir.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 namespace {

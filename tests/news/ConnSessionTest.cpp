@@ -3,7 +3,7 @@
 #include "ConnTestSupport.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 namespace {

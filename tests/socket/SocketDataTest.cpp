@@ -7,7 +7,7 @@
 #include "FakeServer.h"
 #include "socket/Socket.h"
 #include "socket/SocketExceptions.h"
-#include "socket/TempFileStream.h"
+#include "core/TempFileStream.h"
 
 namespace nx {
 namespace {

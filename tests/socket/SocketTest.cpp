@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "FakeServer.h"
-#include "socket/MessageTable.h"
+#include "core/MessageTable.h"
 #include "socket/SocketExceptions.h"
-#include "socket/TempFileStream.h"
+#include "core/TempFileStream.h"
 #include "TestHelpers.h"
 
 namespace nx {

@@ -1,4 +1,4 @@
-#include "codec/TTextFile.h"
+#include "core/TTextFile.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 namespace nx {
 

@@ -1,4 +1,4 @@
-#include "socket/TempFileStream.h"
+#include "core/TempFileStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <utility>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 

@@ -1,4 +1,4 @@
-#include "codec/GenSuppt.h"
+#include "core/GenSuppt.h"
 
 #include <cerrno>
 #include <chrono>

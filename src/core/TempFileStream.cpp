@@ -1,8 +1,8 @@
-#include "socket/TempFileStream.h"
+#include "core/TempFileStream.h"
 
 #include <cstdio>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 #include "platform/TempFile.h"
 
 namespace nx {

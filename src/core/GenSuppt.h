@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "codec/TTextFile.h"
+#include "core/TTextFile.h"
 #include "platform/SharedFile.h"
 
 namespace nx {

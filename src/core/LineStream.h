@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 namespace nx {
 

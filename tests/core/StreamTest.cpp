@@ -1,10 +1,10 @@
-#include "codec/Stream.h"
+#include "core/Stream.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "codec/Exception.h"
+#include "core/Exception.h"
 
 namespace nx {
 namespace {

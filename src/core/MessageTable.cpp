@@ -1,4 +1,4 @@
-#include "socket/MessageTable.h"
+#include "core/MessageTable.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "codec/nxutils.h"
+#include "core/nxutils.h"
 
 #include <gtest/gtest.h>
 

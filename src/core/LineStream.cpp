@@ -1,4 +1,4 @@
-#include "socket/LineStream.h"
+#include "core/LineStream.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "codec/TTextFile.h"
+#include "core/TTextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../support/TempDir.h"
-#include "codec/GenSuppt.h"
+#include "core/GenSuppt.h"
 
 namespace nx {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "codec/TSysCharSet.h"
+#include "core/TSysCharSet.h"
 
 namespace nx {
 
