@@ -1,0 +1,3 @@
+#include "hosting/Unknown.h"
+
+#include "vendor/library.h"

@@ -1,0 +1,1 @@
+#include "../codec/Base64.h"
