@@ -53,7 +53,7 @@ void TnxNNTP::Logout() {
   Close();
 }
 
-void TnxNNTP::RaiseServerError() { throw EServerError(LastReply); }
+void TnxNNTP::RaiseServerError() { throw EServerError(LastReply, ReplyCode(LastReply)); }
 
 void TnxNNTP::CheckArgument(const std::string& text) {
   if (text.find_first_of("\r\n") != std::string::npos) RaiseError(msgLineBreakInCommand);

@@ -75,7 +75,8 @@ void TnxNNTP::RetrieveNextHeaders(std::int32_t count, bool append) {
     try {
       SelectArticle(firstNumber_);
     } catch (const EServerError& error) {
-      if (std::string(error.what()).find("423") == std::string::npos) throw;
+      // 423: no article with that number (any more).
+      if (error.Code() != 423) throw;
       MoveNext();
       firstNumber_ = currentNumber_;
     }

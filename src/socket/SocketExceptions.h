@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/Exception.h"
 
 namespace nx {
@@ -22,10 +25,15 @@ class ECanceledError : public Exception {
   using Exception::Exception;
 };
 
-// A refusal by the server; the text is the server's complete reply line.
+// A refusal by the server; the text is the server's complete reply line and
+// Code() its reply code, so that callers branch on the number, never on the text.
 class EServerError : public Exception {
  public:
-  using Exception::Exception;
+  EServerError(const std::string& replyLine, std::int32_t code) : Exception(replyLine), code_(code) {}
+  std::int32_t Code() const { return code_; }
+
+ private:
+  std::int32_t code_;
 };
 
 // The socket library is missing, not loaded, or lacks a function.

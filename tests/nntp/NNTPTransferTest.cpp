@@ -351,16 +351,36 @@ TEST(NNTPBatch, AFirstArticleThatIsGoneMovesToTheNextAndRaisesFirstNumber) {
   EXPECT_TRUE(s.End().empty());
 }
 
-TEST(NNTPBatch, AnyOtherRefusalOfTheFirstArticleIsRaised) {
+struct FirstArticleRefusal {
+  const char* name;
+  const char* reply;
+  std::int32_t code;
+};
+
+class NNTPBatchFirstArticleRefused : public testing::TestWithParam<FirstArticleRefusal> {};
+
+// Only the reply code 423 moves on; a reply that merely quotes "423" is a refusal like any other.
+TEST_P(NNTPBatchFirstArticleRefused, AnyOtherRefusalIsRaisedWithItsCode) {
   Session s;
-  s.InGroup("211 5 1 5 g").Expect("STAT 1").Reply("412 no newsgroup selected").Expect("QUIT").Reply("205 bye");
+  s.InGroup("211 5 1 5 g").Expect("STAT 1").Reply(GetParam().reply).Expect("QUIT").Reply("205 bye");
   s.Start();
-  EXPECT_EQ(MessageOf<EServerError>([&] { s.client->RetrieveNextHeaders(2, false); }), "412 no newsgroup selected");
+  try {
+    s.client->RetrieveNextHeaders(2, false);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const EServerError& error) {
+    EXPECT_EQ(error.Message(), GetParam().reply);
+    EXPECT_EQ(error.Code(), GetParam().code);
+  }
   EXPECT_EQ(s.client->FirstNumber(), 1);
   EXPECT_EQ(s.client->BatchPosition(), -1);
   EXPECT_EQ(s.client->HeaderList().Count(), 0);
   EXPECT_TRUE(s.End().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, NNTPBatchFirstArticleRefused,
+                         testing::Values(FirstArticleRefusal{"NoGroup", "412 no newsgroup selected", 412},
+                                         FirstArticleRefusal{"QuotingTheNumber", "430 article 423 is gone", 430}),
+                         [](const testing::TestParamInfo<FirstArticleRefusal>& info) { return info.param.name; });
 
 TEST(NNTPBatch, AHeadRefusedMidBatchKeepsTheRecordsBeforeIt) {
   Session s;
