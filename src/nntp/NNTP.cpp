@@ -69,31 +69,35 @@ void TnxNNTP::CheckGroupSelected() {
   if (newsGroup_.empty()) RaiseError(msgNoNewsgroupSelected);
 }
 
-std::int32_t TnxNNTP::SendPassword() {
-  SendLine(CommandLine("AUTHINFO PASS", Password), "AUTHINFO PASS");
-  return ReadReply(LastReply);
+void TnxNNTP::CheckCredentials() {
+  CheckArgument(Username);
+  CheckArgument(Password);
 }
 
-std::int32_t TnxNNTP::SendCredentials() {
-  if (Username.empty()) return 0;
+TAuthReplies TnxNNTP::SendAuthInfo(TPasswordStep step) {
+  TAuthReplies replies;
   SendLine(CommandLine("AUTHINFO USER", Username));
-  const std::int32_t code = ReadReply(LastReply);
-  return Password.empty() ? code : SendPassword();
+  replies.user = ReadReply(LastReply);
+  const bool sendPassword = step == TPasswordStep::OnRequest ? replies.user == 381
+                            : step == TPasswordStep::WhenSet ? !Password.empty()
+                                                             : !Password.empty() && replies.user != 502;
+  if (sendPassword) {
+    SendLine(CommandLine("AUTHINFO PASS", Password), "AUTHINFO PASS");
+    replies.password = ReadReply(LastReply);
+  }
+  return replies;
 }
 
 std::int32_t TnxNNTP::SendCommand(const std::string& line) {
   CheckArgument(line);
-  if (Authenticate) {
-    CheckArgument(Username);
-    CheckArgument(Password);
-  }
+  if (Authenticate) CheckCredentials();
   SendLine(line);
-  std::int32_t code = ReadReply(LastReply);
+  const std::int32_t code = ReadReply(LastReply);
   if (code != 480 || !Authenticate) return code;
-  SendLine(CommandLine("AUTHINFO USER", Username));
-  code = ReadReply(LastReply);
-  if (code != 381) return code;
-  if (SendPassword() != 281) return 480;
+  const TAuthReplies replies = SendAuthInfo(TPasswordStep::OnRequest);
+  if (!replies.password) return replies.user;
+  // A refused password leaves its reply in LastReply for the caller's error.
+  if (*replies.password != 281) return 480;
   SendLine(line);
   return ReadReply(LastReply);
 }
@@ -108,10 +112,9 @@ void TnxNNTP::TakeGroupCounters() {
 void TnxNNTP::SetNewsGroup(const std::string& name) {
   if (SameTextIgnoringCase(name, newsGroup_)) return;
   CheckArgument(name);
-  CheckArgument(Username);
-  CheckArgument(Password);
+  CheckCredentials();
   EnsureConnected();
-  SendCredentials();
+  if (!Username.empty()) SendAuthInfo(TPasswordStep::WhenSet);
   SendLine(CommandLine("GROUP", name));
   if (ReadReply(LastReply) != 211) RaiseServerError();
   TakeGroupCounters();
@@ -158,15 +161,11 @@ bool TnxNNTP::MovePrevious() {
 }
 
 void TnxNNTP::RetrieveNewsGroupList() {
-  CheckArgument(Username);
-  CheckArgument(Password);
+  CheckCredentials();
   EnsureConnected();
   if (!Username.empty()) {
-    SendLine(CommandLine("AUTHINFO USER", Username));
-    // 502 to the user name: the session is authenticated already, and the
-    // password would only be refused too.
-    const bool alreadyAuthenticated = ReadReply(LastReply) == 502;
-    if (!alreadyAuthenticated && !Password.empty() && SendPassword() > 500) RaiseServerError();
+    const TAuthReplies replies = SendAuthInfo(TPasswordStep::WhenSetUnlessRefused);
+    if (replies.password && *replies.password > 500) RaiseServerError();
   }
   groupList_.Clear();
   if (OnRetrievingNewsGroupList) OnRetrievingNewsGroupList(*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "message/nxmsg.h"
@@ -9,6 +10,25 @@
 #include "socket/MailBase.h"
 
 namespace nx {
+
+// When AUTHINFO PASS follows AUTHINFO USER: the one thing in which the ways of
+// authenticating differ.
+enum class TPasswordStep {
+  // Only when the reply to USER asks for it (381): answering a demand (480).
+  OnRequest,
+  // Whenever a password is set, whatever the reply to USER: selecting a group.
+  WhenSet,
+  // Whenever a password is set, unless the reply to USER was 502 (the session
+  // is authenticated already, and the password would only be refused too):
+  // fetching the group list.
+  WhenSetUnlessRefused,
+};
+
+// The reply codes of one authentication; no password code when PASS was not sent.
+struct TAuthReplies {
+  std::int32_t user = 0;
+  std::optional<std::int32_t> password;
+};
 
 // The client side of the news protocol: the session (greeting, answering
 // authentication demands, goodbye), the selected group with its article
@@ -85,11 +105,12 @@ class TnxNNTP : public TnxMailBase {
   void CheckGroupSelected();
   // Refuses, before anything is sent, a text that would break a command line.
   void CheckArgument(const std::string& text);
-  // AUTHINFO USER and PASS when a user name is set; returns the last reply code
-  // (0 when nothing was sent).
-  std::int32_t SendCredentials();
-  // Sends the password with a log entry that leaves it out.
-  std::int32_t SendPassword();
+  // Refuses, before anything is sent, a user name or password that would
+  // break a command line.
+  void CheckCredentials();
+  // Sends AUTHINFO USER, then AUTHINFO PASS as step says; the password never
+  // reaches the session log.
+  TAuthReplies SendAuthInfo(TPasswordStep step);
   [[noreturn]] void RaiseServerError();
   // Raises the reply line unless code is one of 220 to 223.
   void CheckArticleReply(std::int32_t code);
