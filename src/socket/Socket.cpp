@@ -231,10 +231,31 @@ void TskSocket::WaitUntil(Done done) {
   while (!done()) WaitStep();
 }
 
-void TskSocket::RaiseWaitOutcome(bool withPendingError) {
-  if (canceled_) DoCancel();
-  if (timeCounter_.TimedOut()) DoTimeOut();
-  if (withPendingError && errorPending_) RaiseError(errorCode_);
+// The one place that orders the ends of a wait when more than one holds:
+// - the host lookup: a reported error, then the time-out, then Cancel;
+// - a wait for the peer (the connect, the first bytes of a reply or block):
+//   Cancel, then the time-out, then, for the first bytes, a reported error
+//   (a refused connect is seen only through the time-out);
+// - a transfer (sending, reading the rest of a line or block): the time-out,
+//   then Cancel.
+void TskSocket::RaiseWaitEnd(TWaitKind kind) {
+  switch (kind) {
+    case TWaitKind::HostLookup:
+      if (errorPending_) RaiseError(errorCode_);
+      if (timeCounter_.TimedOut()) DoTimeOut();
+      if (canceled_) DoCancel();
+      break;
+    case TWaitKind::Connect:
+    case TWaitKind::FirstRead:
+      if (canceled_) DoCancel();
+      if (timeCounter_.TimedOut()) DoTimeOut();
+      if (kind == TWaitKind::FirstRead && errorPending_) RaiseError(errorCode_);
+      break;
+    case TWaitKind::Transfer:
+      if (timeCounter_.TimedOut()) DoTimeOut();
+      if (canceled_) DoCancel();
+      break;
+  }
 }
 
 void TskSocket::LookupHost() {
@@ -252,9 +273,7 @@ void TskSocket::LookupHost() {
   WaitUntil([this] { return hostFound_ || timeCounter_.TimedOut() || canceled_; });
   timeCounter_.Stop();
   pendingRequest_ = 0;
-  if (errorPending_) RaiseError(errorCode_);
-  if (timeCounter_.TimedOut()) DoTimeOut();
-  if (canceled_) DoCancel();
+  RaiseWaitEnd(TWaitKind::HostLookup);
   WaitStep(false);
   const std::uint32_t found = foundAddresses_.empty() ? platform::AddressNone : foundAddresses_.front();
   address_ = binding_.inet_addr(DottedAddress(found));
@@ -301,7 +320,7 @@ void TskSocket::Connect() {
   // A refused connection reports an error here, which does not end the wait.
   WaitUntil([this] { return connectDone_ || canceled_ || timeCounter_.TimedOut(); });
   timeCounter_.Stop();
-  RaiseWaitOutcome(false);
+  RaiseWaitEnd(TWaitKind::Connect);
 }
 
 void TskSocket::SendBytes(const char* data, std::size_t size, bool restartOnProgress) {
@@ -331,8 +350,7 @@ void TskSocket::SendLine(const std::string& line, const std::optional<std::strin
   timeCounter_.Start();
   SendBytes(data.data(), data.size(), false);
   timeCounter_.Stop();
-  if (timeCounter_.TimedOut()) DoTimeOut();
-  if (canceled_) DoCancel();
+  RaiseWaitEnd(TWaitKind::Transfer);
   Log(logText.value_or(line));
 }
 
@@ -372,7 +390,7 @@ void TskSocket::FirstReadWait() {
   timeCounter_.Start();
   WaitUntil([this] { return readable_ || canceled_ || timeCounter_.TimedOut() || errorPending_; });
   timeCounter_.Stop();
-  RaiseWaitOutcome(true);
+  RaiseWaitEnd(TWaitKind::FirstRead);
 }
 
 std::int32_t TskSocket::ReadReply(std::string& line) {
@@ -408,8 +426,7 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
       line.assign(text.substr(0, kept == std::string_view::npos ? 0 : kept + 1));
       code = ReplyCode(line);
     }
-    if (timeCounter_.TimedOut()) DoTimeOut();
-    if (canceled_) DoCancel();
+    RaiseWaitEnd(TWaitKind::Transfer);
   } catch (...) {
     Log(line);
     throw;
@@ -494,8 +511,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
     WaitStep();
   }
   timeCounter_.Stop();
-  if (timeCounter_.TimedOut()) DoTimeOut();
-  if (canceled_) DoCancel();
+  RaiseWaitEnd(TWaitKind::Transfer);
   const std::size_t kept = Unstuff(stream.Memory() + blockStart, blockEnd - blockStart);
   stream.SetSize(static_cast<std::int64_t>(blockStart + kept));
   stream.Seek(0, SeekOrigin::End);
@@ -524,8 +540,7 @@ void TskSocket::SendStream(TStream& stream) {
     const std::int64_t position = stream.Position();
     if (OnProgress) OnProgress(*this, size > 0 ? Percent(position, size) : 100, static_cast<std::int32_t>(position));
   } while (count == SendChunkSize && !timeCounter_.TimedOut() && !canceled_);
-  if (timeCounter_.TimedOut()) DoTimeOut();
-  if (canceled_) DoCancel();
+  RaiseWaitEnd(TWaitKind::Transfer);
   if (OnProgress) OnProgress(*this, 0, 0);
 }
 

@@ -82,8 +82,10 @@ class TskSocket {
   void WaitUntil(Done done);
   void WaitStep(bool block = true);
   void HandleNotification(const platform::Notification& notification);
-  // After a wait: Canceled, then TimedOut, then (when asked) a pending error.
-  void RaiseWaitOutcome(bool withPendingError);
+  // The kinds of wait, which report why they ended in different orders.
+  enum class TWaitKind { HostLookup, Connect, FirstRead, Transfer };
+  // Raises why a wait of kind ended, if it did not end well.
+  void RaiseWaitEnd(TWaitKind kind);
   void FirstReadWait();
   void SendBytes(const char* data, std::size_t size, bool restartOnProgress);
   // Receives what is there into the buffer; false when nothing came. Sets lastReceiveEmpty_.
