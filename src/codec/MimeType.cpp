@@ -1,5 +1,7 @@
 #include "codec/MimeType.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 
 namespace nx {
@@ -88,13 +90,6 @@ const std::array<TMimeInfo, 79> MimeTable = {{
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // The text from the last "." on, unless a "\" or ":" follows it; empty otherwise.
 std::string_view ExtensionOf(std::string_view fileName) {
   const std::size_t dot = fileName.find_last_of(".\\:");
@@ -104,7 +99,7 @@ std::string_view ExtensionOf(std::string_view fileName) {
 
 const TMimeInfo* FirstOfType(std::string_view mimeType) {
   for (const TMimeInfo& row : MimeTable) {
-    if (SameText(row.MimeType, mimeType)) return &row;
+    if (ascii::EqualNoCase(row.MimeType, mimeType)) return &row;
   }
   return nullptr;
 }
@@ -115,7 +110,7 @@ std::string MimeDescriptionForFile(std::string_view fileName) {
   const std::string_view extension = ExtensionOf(fileName);
   if (!extension.empty()) {
     for (const TMimeInfo& row : MimeTable) {
-      if (SameText(extension.substr(1), row.Ext)) {
+      if (ascii::EqualNoCase(extension.substr(1), row.Ext)) {
         return std::string(row.Description) + " (" + std::string(row.MimeType) + ")";
       }
     }

@@ -6,6 +6,7 @@
 #include "codec/SixBitGroups.h"
 #include "core/Exception.h"
 #include "core/nxutils.h"
+#include "platform/AsciiCase.h"
 
 namespace nx {
 namespace {
@@ -68,13 +69,7 @@ int UUCharValue(char ch) {
 }
 
 bool IsUUBeginLine(std::string_view line) {
-  if (line.size() < 5) return false;
-  static constexpr std::string_view kBegin = "BEGIN";
-  for (std::size_t i = 0; i < kBegin.size(); ++i) {
-    char ch = line[i];
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (ch != kBegin[i]) return false;
-  }
+  if (!ascii::StartsWithNoCase(line, "begin")) return false;
   if (line.size() < 9) return false;
   const std::string rest = Trim(line.substr(5));
   return IsInteger(std::string_view(rest).substr(0, 3));

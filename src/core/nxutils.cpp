@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/AsciiCase.h"
+
 namespace nx {
 
 namespace {
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// 0-based index of needle in text compared without ASCII letter case; npos when absent.
-std::size_t FindNoCase(std::string_view text, std::string_view needle) {
-  if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
-  auto it = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                        [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
-  return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
-}
 
 }  // namespace
 
@@ -89,7 +81,8 @@ TWrappedLine WrapLine(std::string_view text, std::uint32_t width) {
 }
 
 std::string ParamValue(std::string_view name, std::string_view text) {
-  const std::size_t found = FindNoCase(text, name);
+  // An empty name names no parameter.
+  const std::size_t found = name.empty() ? std::string_view::npos : ascii::FindNoCase(text, name);
   if (found == std::string_view::npos) return {};
   // Skip the name and the "=" after it.
   const std::size_t after = found + name.size() + 1;

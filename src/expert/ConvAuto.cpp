@@ -14,6 +14,7 @@
 #include "expert/ConvertFiles.h"
 #include "platform/FilePath.h"
 #include "core/LineStream.h"
+#include "platform/AsciiCase.h"
 
 namespace nx {
 
@@ -24,18 +25,6 @@ constexpr std::size_t ShortStringLength = 255;
 constexpr std::size_t Base64ChunkBytes = 57;
 
 std::string_view ShortString(std::string_view text) { return text.substr(0, ShortStringLength); }
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameNoCase(char a, char b) { return LowerAscii(a) == LowerAscii(b); }
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-  return std::search(text.begin(), text.end(), word.begin(), word.end(), SameNoCase) != text.end();
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameNoCase);
-}
 
 }  // namespace
 
@@ -133,7 +122,7 @@ bool TExpert::DecodeBase64File() {
   while (!found) {
     line = lines.ReadLineView();
     if (lines.Eof()) break;
-    found = ContainsNoCase(line, "Content-Transfer-Encoding: Base64");
+    found = ascii::FindNoCase(line, "Content-Transfer-Encoding: Base64") != std::string_view::npos;
   }
   // The rest of the part's header.
   while (!lines.Eof() && !lines.ReadLineView().empty()) {
@@ -187,7 +176,7 @@ bool TExpert::DecodeUUFile() {
   std::string bytes;
   for (;;) {
     line = ShortString(lines.ReadLineView());
-    if (lines.Eof() || line == "`" || EqualsNoCase(line, "end")) break;
+    if (lines.Eof() || line == "`" || ascii::EqualNoCase(line, "end")) break;
     if (line.empty()) continue;
     bytes.clear();
     DecodeUULine(line, bytes);

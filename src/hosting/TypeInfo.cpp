@@ -1,11 +1,11 @@
 #include "hosting/TypeInfo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 
 #include "platform/AnsiCodePage.h"
 #include "platform/AutoString.h"
+#include "platform/AsciiCase.h"
 
 namespace nx::hosting {
 
@@ -15,7 +15,7 @@ bool SameName(const OLECHAR* given, std::string_view name) {
   std::size_t i = 0;
   for (; given[i] != u'\0' && i < name.size(); ++i) {
     const char16_t c = given[i];
-    if (c > 0x7F || std::tolower(static_cast<int>(c)) != std::tolower(static_cast<unsigned char>(name[i])))
+    if (c > 0x7F || !ascii::SameLetter(static_cast<char>(c), name[i]))
       return false;
   }
   return given[i] == u'\0' && i == name.size();

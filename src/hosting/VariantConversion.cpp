@@ -7,6 +7,7 @@
 
 #include "platform/AnsiCodePage.h"
 #include "platform/AutoString.h"
+#include "platform/AsciiCase.h"
 
 namespace nx::hosting {
 
@@ -23,13 +24,6 @@ std::string Trimmed(const std::string& text) {
   while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
   while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
   return text.substr(first, last - first);
-}
-
-bool SameNoCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-  return i == a.size() && b[i] == '\0';
 }
 
 // The whole number an argument stands for.
@@ -64,8 +58,8 @@ HRESULT ToInteger(const VARIANT& argument, TVariant& value) {
 HRESULT ToBoolean(const VARIANT& argument, TVariant& value) {
   if (argument.vt == VT_BSTR) {
     const std::string text = Trimmed(Text(argument.bstrVal));
-    if (SameNoCase(text, "true") || SameNoCase(text, "false")) {
-      value = TVariant(SameNoCase(text, "true"));
+    if (ascii::EqualNoCase(text, "true") || ascii::EqualNoCase(text, "false")) {
+      value = TVariant(ascii::EqualNoCase(text, "true"));
       return S_OK;
     }
   }

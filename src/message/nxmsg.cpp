@@ -1,22 +1,16 @@
 #include "message/nxmsg.h"
 
-#include <cctype>
 
 #include "core/Exception.h"
 #include "core/GenSuppt.h"
 #include "message/nxparsEncoder.h"
 #include "platform/FilePath.h"
 #include "core/MessageTable.h"
+#include "platform/AsciiCase.h"
 
 namespace nx {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
-}
 
 }  // namespace
 
@@ -46,10 +40,10 @@ std::string TnxCustomMessage::ContentType() {
   if (encoding_ == meUU) {
     type.clear();
   } else if (count == 1 && body_.empty() &&
-             Lower(NameOfAnyPath(attachments_.Items(0).FileName())) == "_rtfbody.rtf") {
+             ascii::ToLower(NameOfAnyPath(attachments_.Items(0).FileName())) == "_rtfbody.rtf") {
     type = "text/rtf";
   } else if (count == 1 && body_.empty() &&
-             Lower(NameOfAnyPath(attachments_.Items(0).FileName())) == "_htmbody.htm") {
+             ascii::ToLower(NameOfAnyPath(attachments_.Items(0).FileName())) == "_htmbody.htm") {
     type = "text/html";
   } else if (!body_.empty()) {
     if (count > 0) {
@@ -69,7 +63,7 @@ std::string TnxCustomMessage::ContentType() {
 }
 
 void TnxCustomMessage::SetContentType(std::string_view type) {
-  storedContentType_ = Lower(type.substr(0, MaxShortField));
+  storedContentType_ = ascii::ToLower(type.substr(0, MaxShortField));
 }
 
 void TnxCustomMessage::SaveAttachment(int index, const std::string& directory) const {

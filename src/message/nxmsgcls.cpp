@@ -1,10 +1,9 @@
 #include "message/nxmsgcls.h"
 
-#include <cctype>
-
 #include "codec/HeaderWords.h"
 #include "core/GenSuppt.h"
 #include "core/nxutils.h"
+#include "platform/AsciiCase.h"
 
 namespace nx {
 
@@ -19,17 +18,6 @@ std::string FieldKey(std::string_view name) {
   return key;
 }
 
-bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(line[i])) !=
-        std::toupper(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool IsContinuation(std::string_view line) {
   return !line.empty() && (line.front() == ' ' || line.front() == '\t');
 }
@@ -37,14 +25,8 @@ bool IsContinuation(std::string_view line) {
 // Index of the first line that starts the field key, or lines.size().
 std::size_t FindField(const std::vector<std::string>& lines, std::string_view key) {
   std::size_t i = 0;
-  while (i < lines.size() && !StartsWithNoCase(lines[i], key)) ++i;
+  while (i < lines.size() && !ascii::StartsWithNoCase(lines[i], key)) ++i;
   return i;
-}
-
-std::string Lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
 }
 
 }  // namespace
@@ -61,7 +43,7 @@ std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_vi
     value += ' ';
     value += Trim(lines[i]);
   }
-  if (StartsWithNoCase(key, "REFERENCES:") && key.size() == 11) return value;
+  if (ascii::StartsWithNoCase(key, "REFERENCES:") && key.size() == 11) return value;
   value.resize(std::min(value.size(), MaxShortField));
   return DecodeHeaderWords(value);
 }
@@ -125,7 +107,7 @@ void TnxAttItem::SetFileName(std::string_view name) {
   fileName_ = Cut(name);
   if (name.empty()) return;
   SetContentType(ContentTypeOfFile(name));
-  const std::string type = Lower(contentType_);
+  const std::string type = ascii::ToLower(contentType_);
   if (type == "text/plain" || type == "text/rtf" || type == "text/html") {
     encoding_ = 2;
   } else if (type == "message/rfc822") {

@@ -9,6 +9,7 @@
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
+#include "platform/AsciiCase.h"
 
 namespace nx {
 namespace {
@@ -37,14 +38,6 @@ std::string CopyArticle(TStream& stream) {
 }
 
 }  // namespace
-
-std::string TnxCustomDecoder::LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 TnxCustomDecoder::TnxCustomDecoder(TStream& stream) {
   source_.Assign(CopyArticle(stream));
@@ -123,7 +116,7 @@ void TnxCustomDecoder::DecodeMime() {
     RemoveHeader(articleHeaders_, "Content-Type");
   }
   const std::string ct = GetHeaderValue(articleHeaders_, "Content-type");
-  const std::string lc = LowerCase(ct);
+  const std::string lc = ascii::ToLower(ct);
   if (lc.find("multipart/alternative") != std::string::npos) {
     topAlternative_ = true;
     DecodeMultipart();
@@ -139,9 +132,9 @@ void TnxCustomDecoder::DecodeMime() {
 }
 
 void TnxCustomDecoder::DecodeTextBody() {
-  const std::string type = LowerCase(FirstToken(GetHeaderValue(articleHeaders_, "Content-Type")));
+  const std::string type = ascii::ToLower(FirstToken(GetHeaderValue(articleHeaders_, "Content-Type")));
   if (type == "text/html" || type == "text/rtf") message_->SetContentType(type);
-  const std::string cte = LowerCase(GetHeaderValue(articleHeaders_, "Content-Transfer-Encoding"));
+  const std::string cte = ascii::ToLower(GetHeaderValue(articleHeaders_, "Content-Transfer-Encoding"));
   auto& body = message_->Body();
   body.clear();
   if (cte == "quoted-printable") message_->SetCharSet(csISO8859);
@@ -196,7 +189,7 @@ void TnxCustomDecoder::DecodeTextBody() {
 }
 
 TnxCustomDecoder::DataEncoding TnxCustomDecoder::DataEncodingOf(std::string_view transferEncoding) {
-  const std::string cte = LowerCase(transferEncoding);
+  const std::string cte = ascii::ToLower(transferEncoding);
   if (cte == "base64") return {1, false};
   if (cte.starts_with("x-uue")) return {1, true};
   if (cte == "quoted-printable") return {2, false};

@@ -85,7 +85,6 @@ class TnxCustomDecoder {
   PartEnd ReadPartData(TnxAttItem& item, DataEncoding how);
   PartEnd PartEndOf(std::string_view line) const;
 
-  static std::string LowerCase(std::string_view text);
   static DataEncoding DataEncodingOf(std::string_view transferEncoding);
   // Decodes one base64 or uuencoded data line; lines that carry no data are skipped.
   static void AppendDataLine(std::string_view line, bool uuencoded, std::string& data);

@@ -1,6 +1,5 @@
 #include "message/nxparsEncoder.h"
 
-#include <cctype>
 #include <chrono>
 #include <random>
 
@@ -9,6 +8,7 @@
 #include "codec/QuotedPrintable.h"
 #include "codec/UUCode.h"
 #include "core/MessageTable.h"
+#include "platform/AsciiCase.h"
 
 namespace nx {
 
@@ -124,8 +124,7 @@ void TnxCustomEncoder::EncodeArticle() {
 
 bool TnxCustomEncoder::IsBodyFile(const TnxAttItem& item) const {
   if (message_.Attachments().Count() != 1 || !message_.Body().empty()) return false;
-  std::string name = NameOfAnyPath(item.FileName());
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string name = ascii::ToLower(NameOfAnyPath(item.FileName()));
   return name == "_htmbody.htm" || name == "_rtfbody.rtf";
 }
 

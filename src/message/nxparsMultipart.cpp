@@ -9,6 +9,7 @@
 #include "message/QPBatchDecoder.h"
 #include "message/nxparsDecoder.h"
 #include "platform/MessageDispatch.h"
+#include "platform/AsciiCase.h"
 
 namespace nx {
 namespace {
@@ -45,7 +46,7 @@ void TnxCustomDecoder::DecodeMultipart() {
 void TnxCustomDecoder::DecodeFirstPart() {
   ReadHeaderBlock(partHeaders_);
   const std::string pct = GetHeaderValue(partHeaders_, "Content-Type");
-  inNestedAlternative_ = Contains(LowerCase(pct), "multipart/alternative");
+  inNestedAlternative_ = Contains(ascii::ToLower(pct), "multipart/alternative");
   if (inNestedAlternative_) {
     outerBoundary_ = boundary_;
     boundary_ = "--" + ParamValue("boundary", pct);
@@ -56,7 +57,7 @@ void TnxCustomDecoder::DecodeFirstPart() {
     }
     ReadHeaderBlock(partHeaders_);
   }
-  const std::string cte = LowerCase(GetHeaderValue(partHeaders_, "Content-Transfer-Encoding"));
+  const std::string cte = ascii::ToLower(GetHeaderValue(partHeaders_, "Content-Transfer-Encoding"));
   // A base64 first part is the first attachment, read with the other parts.
   if (cte == "base64") return;
 

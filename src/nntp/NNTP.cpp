@@ -1,24 +1,12 @@
 #include "nntp/NNTP.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "nntp/CommandLine.h"
 #include "nntp/ReplyWords.h"
 #include "core/MessageTable.h"
 #include "socket/SocketExceptions.h"
+#include "platform/AsciiCase.h"
 
 namespace nx {
-
-namespace {
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 TnxNNTP::TnxNNTP(TskWinsock& binding) : TnxMailBase(binding) {
   ServiceName = "nntp";
@@ -110,7 +98,7 @@ void TnxNNTP::TakeGroupCounters() {
 }
 
 void TnxNNTP::SetNewsGroup(const std::string& name) {
-  if (SameTextIgnoringCase(name, newsGroup_)) return;
+  if (ascii::EqualNoCase(name, newsGroup_)) return;
   CheckArgument(name);
   CheckCredentials();
   EnsureConnected();

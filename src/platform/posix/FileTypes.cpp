@@ -1,5 +1,7 @@
 #include "platform/FileTypes.h"
 
+#include "platform/AsciiCase.h"
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -9,14 +11,6 @@ namespace nx::platform {
 namespace {
 
 constexpr const char* kMimeTypesFile = "/etc/mime.types";
-
-std::string Lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -53,7 +47,7 @@ std::unordered_map<std::string, std::string> ParseMimeTypes(std::string_view tex
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     line = line.substr(0, line.find('#'));
     const std::vector<std::string_view> words = Words(line);
-    for (std::size_t i = 1; i < words.size(); ++i) table.emplace(Lower(words[i]), std::string(words[0]));
+    for (std::size_t i = 1; i < words.size(); ++i) table.emplace(ascii::ToLower(words[i]), std::string(words[0]));
   }
   return table;
 }
@@ -61,7 +55,7 @@ std::unordered_map<std::string, std::string> ParseMimeTypes(std::string_view tex
 std::string ContentTypeForExtension(std::string_view extension) {
   if (extension.size() < 2 || extension.front() != '.') return {};
   const auto& table = SystemTable();
-  const auto found = table.find(Lower(extension.substr(1)));
+  const auto found = table.find(ascii::ToLower(extension.substr(1)));
   return found == table.end() ? std::string() : found->second;
 }
 

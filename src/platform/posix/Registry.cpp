@@ -1,11 +1,12 @@
 #include "platform/Registry.h"
 
+#include "platform/AsciiCase.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +15,6 @@
 namespace nx::platform {
 
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 std::string Quote(const std::string& text) {
   std::string quoted = "\"";
@@ -113,31 +108,31 @@ void TRegistry::Load() {
 
 const TRegistry::TKey* TRegistry::FindKey(const std::string& path) const {
   for (const auto& key : keys_)
-    if (SameName(key.path, path)) return &key;
+    if (ascii::EqualNoCase(key.path, path)) return &key;
   return nullptr;
 }
 
 std::optional<std::string> TRegistry::Value(const std::string& key, const std::string& name) const {
   if (const TKey* found = FindKey(key))
     for (const auto& value : found->values)
-      if (SameName(value.name, name)) return value.data;
+      if (ascii::EqualNoCase(value.name, name)) return value.data;
   return std::nullopt;
 }
 
 void TRegistry::SetValue(const std::string& key, const std::string& name, const std::string& data) {
-  auto found = std::find_if(keys_.begin(), keys_.end(), [&](const TKey& k) { return SameName(k.path, key); });
+  auto found = std::find_if(keys_.begin(), keys_.end(), [&](const TKey& k) { return ascii::EqualNoCase(k.path, key); });
   if (found == keys_.end()) found = keys_.insert(keys_.end(), TKey{key, {}});
   for (auto& value : found->values)
-    if (SameName(value.name, name)) return void(value.data = data);
+    if (ascii::EqualNoCase(value.name, name)) return void(value.data = data);
   found->values.push_back({name, data});
 }
 
 bool TRegistry::DeleteKey(const std::string& path) {
   const std::string prefix = path + "\\";
   for (const auto& key : keys_)
-    if (key.path.size() > prefix.size() && SameName(key.path.substr(0, prefix.size()), prefix))
+    if (key.path.size() > prefix.size() && ascii::EqualNoCase(key.path.substr(0, prefix.size()), prefix))
       throw std::runtime_error("registry: key has subkeys: " + path);
-  const auto found = std::find_if(keys_.begin(), keys_.end(), [&](const TKey& k) { return SameName(k.path, path); });
+  const auto found = std::find_if(keys_.begin(), keys_.end(), [&](const TKey& k) { return ascii::EqualNoCase(k.path, path); });
   if (found == keys_.end()) return false;
   keys_.erase(found);
   return true;
