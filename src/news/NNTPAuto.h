@@ -13,6 +13,12 @@ class TnxNNTP;
 class TnxArticle;
 class TskWinsock;
 
+// The character set and the encoding a script chooses for posting, by the codes
+// the script uses. Any other code is kept as given (CharSet reads it back) and
+// posts as US-ASCII or uuencoded.
+enum class TPostCharSet : std::int16_t { USASCII = 1, ISO8859 = 2 };
+enum class TPostEncoding : std::int16_t { UUEncode = 1, MIME = 2 };
+
 // The news object a script drives: one session with one server, the article
 // fetched last and the article being composed. Property X reads as X() and
 // writes as SetX(value).
@@ -109,12 +115,12 @@ class TConn {
   bool AddAttachment(const std::string& strAttach);
   void ClearAttachments();
   bool Write(const std::string& strData);
-  std::int16_t CharSet() const { return charSet_; }
-  void SetCharSet(std::int16_t value) { charSet_ = value; }
+  std::int16_t CharSet() const { return static_cast<std::int16_t>(charSet_); }
+  void SetCharSet(std::int16_t value) { charSet_ = static_cast<TPostCharSet>(value); }
   const std::string& CustomCharSet() const { return customCharSet_; }
   void SetCustomCharSet(const std::string& value) { customCharSet_ = value; }
-  std::int16_t Encoding() const { return encoding_ == 1 ? 1 : 0; }
-  void SetEncoding(std::int16_t value) { encoding_ = value; }
+  std::int16_t Encoding() const { return encoding_ == TPostEncoding::UUEncode ? 1 : 0; }
+  void SetEncoding(std::int16_t value) { encoding_ = static_cast<TPostEncoding>(value); }
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value) { wordWrap_ = value; }
   std::int16_t WordWrapLen() const { return static_cast<std::int16_t>(wordWrapLen_); }
@@ -150,9 +156,9 @@ class TConn {
   std::string subject_, fromName_, fromAddress_, replyTo_, organization_, followUpTo_;
   std::string expirationDate_, distribution_, groups_, contentType_, references_, dateTime_;
   std::int32_t lines_ = 0;
-  std::int16_t charSet_ = 1;
+  TPostCharSet charSet_ = TPostCharSet::USASCII;
   std::string customCharSet_;
-  std::int16_t encoding_ = 2;
+  TPostEncoding encoding_ = TPostEncoding::MIME;
   bool wordWrap_ = false;
   std::int32_t wordWrapLen_ = 70;
   std::string pgpPath_, pgpParams_;

@@ -31,9 +31,9 @@ bool TConn::PostArticle() {
       if (!value->empty()) article_->Headers().push_back(name + *value);
     }
 
-    article_->SetCharSet(charSet_ == 2 ? csISO8859 : csUSASCII);
+    article_->SetCharSet(charSet_ == TPostCharSet::ISO8859 ? csISO8859 : csUSASCII);
     if (!customCharSet_.empty()) article_->SetCustomCharSet(customCharSet_);
-    article_->SetEncoding(encoding_ == 2 ? meMIME : meUU);
+    article_->SetEncoding(encoding_ == TPostEncoding::MIME ? meMIME : meUU);
     for (const std::string& file : attachFiles_) article_->Attachments().AddFile(file);
     article_->Headers().push_back(std::string("X-Newsreader: ") + kNewsreader);
     if (!contentType_.empty() && attachFiles_.empty()) {
