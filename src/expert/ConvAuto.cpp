@@ -14,6 +14,7 @@
 #include "expert/ConvertFiles.h"
 #include "platform/FilePath.h"
 #include "core/LineStream.h"
+#include "core/Recorded.h"
 #include "platform/AsciiCase.h"
 
 namespace nx {
@@ -28,65 +29,45 @@ std::string_view ShortString(std::string_view text) { return text.substr(0, Shor
 
 }  // namespace
 
-template <class Work>
-std::string TExpert::ConvertText(Work work) {
-  try {
-    return work();
-  } catch (const std::exception& e) {
-    error_ = FailureText(e);
-    return std::string();
-  }
-}
-
-template <class Work>
-bool TExpert::ConvertFile(Work work) {
-  try {
-    return work();
-  } catch (const std::exception& e) {
-    error_ = FailureText(e);
-    return false;
-  }
-}
-
 void TExpert::SetOutputPath(const std::string& value) { outputPath_ = platform::AddPathDelimiter(value); }
 
 std::string TExpert::HTMLEncode(const std::string& strIn) {
-  return ConvertText([&] { return HTMLEncodeText(strIn); });
+  return Recorded(error_, [&] { return HTMLEncodeText(strIn); });
 }
 
 std::string TExpert::HTMLDecode(const std::string& strIn) {
-  return ConvertText([&] { return HTMLDecodeText(strIn); });
+  return Recorded(error_, [&] { return HTMLDecodeText(strIn); });
 }
 
 std::string TExpert::URLEncode(const std::string& strIn) {
-  return ConvertText([&] { return URLEncodeText(strIn); });
+  return Recorded(error_, [&] { return URLEncodeText(strIn); });
 }
 
 std::string TExpert::URLDecode(const std::string& strIn) {
-  return ConvertText([&] { return URLDecodeText(strIn); });
+  return Recorded(error_, [&] { return URLDecodeText(strIn); });
 }
 
 std::string TExpert::Base64EncodeStr(const std::string& strIn) {
-  return ConvertText([&] { return EncodeBase64Text(strIn); });
+  return Recorded(error_, [&] { return EncodeBase64Text(strIn); });
 }
 
 std::string TExpert::Base64DecodeStr(const std::string& strIn) {
-  return ConvertText([&] { return DecodeBase64Text(strIn); });
+  return Recorded(error_, [&] { return DecodeBase64Text(strIn); });
 }
 
 std::string TExpert::UUEncodeStr(const std::string& strIn) {
-  return ConvertText([&] { return EncodeUULine(ShortString(strIn)); });
+  return Recorded(error_, [&] { return EncodeUULine(ShortString(strIn)); });
 }
 
 std::string TExpert::UUDecodeStr(const std::string& strIn) {
-  return ConvertText([&] {
+  return Recorded(error_, [&] {
     if (strIn.empty()) throw Exception("An empty text is not a uuencoded line");
     return DecodeUULine(ShortString(strIn));
   });
 }
 
 bool TExpert::Base64EncodeFile() {
-  return ConvertFile([&] {
+  return Recorded(error_, [&] {
     TFileStream input = OpenInputFile(inputFileName_);
     TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
     WriteTextLine(output, "Content-Transfer-Encoding: base64");
@@ -139,7 +120,7 @@ bool TExpert::DecodeBase64File() {
 }
 
 bool TExpert::UUEncodeFile() {
-  return ConvertFile([&] {
+  return Recorded(error_, [&] {
     TFileStream input = OpenInputFile(inputFileName_);
     TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
     WriteTextLine(output, "begin 600 " + FileNameOf(inputFileName_));

@@ -42,13 +42,6 @@ class TExpert {
   std::string Version() const { return "1.5"; }
 
  private:
-  // Runs work; a failure is kept in Error and gives the empty string.
-  template <class Work>
-  std::string ConvertText(Work work);
-  // Runs work; a failure is kept in Error and gives false.
-  template <class Work>
-  bool ConvertFile(Work work);
-
   std::string OutputFile() const { return outputPath_ + outputFileName_; }
   bool DecodeBase64File();
   bool DecodeUUFile();

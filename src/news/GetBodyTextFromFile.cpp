@@ -4,7 +4,7 @@
 #include "core/TTextFile.h"
 #include "core/nxutils.h"
 #include "news/NNTPAuto.h"
-#include "news/ConnFailures.h"
+#include "core/Recorded.h"
 #include "platform/FilePath.h"
 #include "platform/LastError.h"
 #include "platform/Process.h"

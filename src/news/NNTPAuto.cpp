@@ -1,7 +1,7 @@
 #include "news/NNTPAuto.h"
 
 #include "message/nxmsg.h"
-#include "news/ConnFailures.h"
+#include "core/Recorded.h"
 #include "nntp/NNTP.h"
 
 namespace nx {
@@ -52,19 +52,12 @@ std::int32_t TConn::LastArticle() const { return nntp_->LastNumber(); }
 std::int32_t TConn::TotalArticles() const { return nntp_->ArticleCount(); }
 
 std::int32_t TConn::CurrentArticle() {
-  std::int32_t number = 0;
-  return Recorded(response_, [&] { number = nntp_->QueryCurrentArticle(); }) ? number : 0;
+  return Recorded(response_, [&] { return nntp_->QueryCurrentArticle(); });
 }
 
-bool TConn::NextArticle() {
-  bool moved = false;
-  return Recorded(response_, [&] { moved = nntp_->MoveNext(); }) && moved;
-}
+bool TConn::NextArticle() { return Recorded(response_, [&] { return nntp_->MoveNext(); }); }
 
-bool TConn::PreviousArticle() {
-  bool moved = false;
-  return Recorded(response_, [&] { moved = nntp_->MovePrevious(); }) && moved;
-}
+bool TConn::PreviousArticle() { return Recorded(response_, [&] { return nntp_->MovePrevious(); }); }
 
 bool TConn::UpdateGroupInfo() {
   return Recorded(response_, [&] { nntp_->RefreshGroup(); });

@@ -1,6 +1,6 @@
 #include "message/nxmsg.h"
 #include "news/BodyText.h"
-#include "news/ConnFailures.h"
+#include "core/Recorded.h"
 #include "news/NNTPAuto.h"
 
 namespace nx {

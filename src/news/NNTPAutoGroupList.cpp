@@ -1,5 +1,5 @@
 #include "message/nxmsg.h"
-#include "news/ConnFailures.h"
+#include "core/Recorded.h"
 #include "news/NNTPAuto.h"
 #include "nntp/NNTP.h"
 

@@ -2,7 +2,7 @@
 
 #include "message/nxmsg.h"
 #include "news/BodyComposer.h"
-#include "news/ConnFailures.h"
+#include "core/Recorded.h"
 #include "news/NNTPAuto.h"
 #include "nntp/NNTP.h"
 

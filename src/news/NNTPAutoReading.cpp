@@ -1,6 +1,6 @@
 #include "core/nxutils.h"
 #include "message/nxmsg.h"
-#include "news/ConnFailures.h"
+#include "core/Recorded.h"
 #include "news/NNTPAuto.h"
 #include "nntp/NNTP.h"
 
