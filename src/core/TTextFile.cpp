@@ -64,4 +64,8 @@ void TTextFile::Close() {
   ended_ = false;
 }
 
+int OpenTextShared(TTextFile& file) {
+  return file.Open({platform::FileAccess::Read, platform::FileShare::DenyWrite});
+}
+
 }  // namespace nx

@@ -38,4 +38,8 @@ class TTextFile {
   bool ended_ = false;
 };
 
+// Opens file for reading while others may read it too; 0, or the system's
+// error number of the failed open.
+int OpenTextShared(TTextFile& file);
+
 }  // namespace nx

@@ -1,6 +1,5 @@
 #include <filesystem>
 
-#include "core/GenSuppt.h"
 #include "core/TTextFile.h"
 #include "core/nxutils.h"
 #include "news/NNTPAuto.h"
@@ -8,6 +7,7 @@
 #include "platform/FilePath.h"
 #include "platform/LastError.h"
 #include "platform/Process.h"
+#include "platform/SharedFile.h"
 
 namespace nx {
 
@@ -41,15 +41,15 @@ bool TConn::GetBodyTextFromFile(const std::string& strInputFile, bool bolEraseIn
       if (!directory.empty() && !platform::DirectoryExists(directory)) return false;
     }
     if (!pgpPath_.empty() && !pgpParams_.empty()) {
-      const std::int32_t outcome = RunAndWait(pgpPath_ + " " + pgpParams_, bolShowWindow ? kShowNormal : kHide,
-                                              externalProgramWait_ * 100, directory);
+      const std::int32_t outcome = platform::RunAndWait(
+          pgpPath_ + " " + pgpParams_, bolShowWindow ? kShowNormal : kHide, externalProgramWait_ * 100, directory);
       if (outcome == platform::kWaitFailed) {
         response_ = "Exec failed. GetLastError reports: " + std::to_string(platform::GetLastError());
       }
     }
 
     const std::string fileName = InDirectory(directory, strInputFile);
-    if (!WaitForFileAccess(fileName, {platform::FileAccess::Read, platform::FileShare::DenyWrite})) {
+    if (!platform::WaitForFileAccess(fileName, {platform::FileAccess::Read, platform::FileShare::DenyWrite})) {
       response_ = "Timed out waiting for file access.";
       return false;
     }

@@ -29,4 +29,12 @@ std::optional<std::vector<std::string>> SplitCommandLine(std::string_view comman
 std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::string& directory,
                           std::int32_t timeoutMs);
 
+// Runs commandLine (split by SplitCommandLine, no shell involved) in directory
+// as SpawnAndWait does: 0 when it ended, 258 when it still runs (it is left
+// running), -1 when it could not start or the wait failed, with the cause in
+// GetLastError() (EINVAL for a command line that does not split). show, the
+// window-show value, has no meaning where programs have no windows.
+std::int32_t RunAndWait(std::string_view commandLine, std::int16_t show, std::int32_t timeoutMs,
+                        const std::string& directory);
+
 }  // namespace nx::platform

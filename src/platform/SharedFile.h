@@ -42,4 +42,9 @@ class TSharedFile {
   int fd_ = -1;
 };
 
+// Waits until fileName opens with mode (first try after 10 ms, then every
+// 10 ms), to learn that another program has finished writing it. False when
+// it did not open within 10 seconds.
+bool WaitForFileAccess(const std::string& fileName, TOpenMode mode);
+
 }  // namespace nx::platform

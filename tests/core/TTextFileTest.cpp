@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../support/TempDir.h"
-#include "core/GenSuppt.h"
 
 namespace nx {
 namespace {

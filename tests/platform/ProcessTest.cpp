@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "platform/LastError.h"
 
 namespace nx::platform {
@@ -70,6 +73,44 @@ TEST(SpawnAndWaitTest, EndedOrStillRunning) {
   EXPECT_EQ(SpawnAndWait({"true"}, "", 10000), kWaitEnded);
   EXPECT_EQ(SpawnAndWait({"false"}, "", -1), kWaitEnded);
   EXPECT_EQ(SpawnAndWait({"sleep", "1"}, "", 50), kWaitTimedOut);
+}
+
+TEST(RunAndWaitTest, RunsInTheStartingDirectoryWithoutAShell) {
+  nx::testing::TempDir dir;
+  const auto before = std::filesystem::current_path();
+  const std::string script = "sh -c 'pwd > where.txt; printf \"%s|\" \"$@\" > args.txt; printf %s \"$HOME\" > env.txt' sh";
+  ASSERT_EQ(RunAndWait(script + " 'a b' c\\;d '$(touch injected)' \"*\"", 5, 10000, dir.Path().string()), 0);
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  EXPECT_EQ(dir.Read("where.txt"), std::filesystem::canonical(dir.Path()).string() + "\n");
+  EXPECT_EQ(dir.Read("args.txt"), "a b|c;d|$(touch injected)|*|");
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(dir.Read("env.txt"), home ? home : "");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "injected"));
+}
+
+TEST(RunAndWaitTest, ResultsAndLastError) {
+  nx::testing::TempDir dir;
+  struct Case {
+    std::string commandLine;
+    std::string directory;
+    std::int32_t timeoutMs;
+    std::int32_t result;
+    int lastError;
+  };
+  const std::vector<Case> cases = {
+      {"true", "", 10000, 0, 0},
+      {"sh -c 'exit 3'", "", 10000, 0, 0},
+      {"sleep 1", "", 100, 258, 0},
+      {"nx-no-such-program", "", 1000, -1, ENOENT},
+      {"true", dir.File("missing-directory"), 1000, -1, ENOENT},
+      {"'unclosed", "", 1000, -1, EINVAL},
+      {"", "", 1000, -1, ENOENT},
+  };
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(RunAndWait(c.commandLine, 0, c.timeoutMs, c.directory), c.result) << c.commandLine;
+    EXPECT_EQ(GetLastError(), c.lastError) << c.commandLine;
+  }
 }
 
 }  // namespace

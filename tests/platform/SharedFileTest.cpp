@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/TempDir.h"
+#include "platform/Process.h"
 
 namespace nx::platform {
 namespace {
@@ -69,6 +72,40 @@ TEST(SharedFileTest, MissingFileReadsAndClosing) {
   file.Close();
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(file.Open(dir.Path().string(), {FileAccess::Write, FileShare::DenyNone}), EISDIR);
+}
+
+const TOpenMode kReadDenyWrite{FileAccess::Read, FileShare::DenyWrite};
+
+TEST(WaitForFileAccessTest, FreeFileAndFileReleasedWhileWaiting) {
+  nx::testing::TempDir dir;
+  const std::string name = dir.Write("out.txt", "done");
+  EXPECT_TRUE(WaitForFileAccess(name, kReadDenyWrite));
+
+  TSharedFile writer;
+  ASSERT_EQ(writer.Open(name, {FileAccess::Write, FileShare::DenyNone}), 0);
+  std::thread release([&writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    writer.Close();
+  });
+  EXPECT_TRUE(WaitForFileAccess(name, kReadDenyWrite));
+  release.join();
+}
+
+TEST(WaitForFileAccessTest, GivesUpAfterTenSecondsWhileAnotherProgramWrites) {
+  nx::testing::TempDir dir;
+  const std::string name = dir.Write("busy.txt", "partial");
+  // Another program holds the file's write lock for longer than the wait lasts.
+  ASSERT_EQ(RunAndWait("flock --exclusive " + name + " sleep 12", 0, 0, ""), 258);
+  bool locked = false;
+  for (int attempt = 0; attempt < 500 && !locked; ++attempt) {
+    TSharedFile probe;
+    locked = probe.Open(name, kReadDenyWrite) == EWOULDBLOCK;
+    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(locked) << "the other program did not take the lock";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitForFileAccess(name, kReadDenyWrite));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -119,4 +119,14 @@ std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::
   return kWaitEnded;
 }
 
+std::int32_t RunAndWait(std::string_view commandLine, std::int16_t /*show*/, std::int32_t timeoutMs,
+                        const std::string& directory) {
+  const auto arguments = SplitCommandLine(commandLine);
+  if (!arguments) {
+    SetLastError(EINVAL);
+    return kWaitFailed;
+  }
+  return SpawnAndWait(*arguments, directory, timeoutMs);
+}
+
 }  // namespace nx::platform
