@@ -8,11 +8,12 @@
 
 #include "core/Exception.h"
 #include "TestSupport.h"
+#include "../support/TestHelpers.h"
 
 namespace nx {
 namespace {
 
-using test::ExpectRaises;
+using test::MessageOf;
 using test::Hex;
 using test::RandomString;
 
@@ -133,7 +134,7 @@ TEST(Base64CharValue, RaisesInvalidCharacterForEverythingElse) {
   for (int b = 0; b < 256; ++b) {
     const char ch = static_cast<char>(b);
     if (ch == '=' || Base64Alphabet.find(ch) != std::string_view::npos) continue;
-    ExpectRaises<EInOutError>([&] { Base64CharValue(ch); }, "Invalid Character");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { Base64CharValue(ch); }), "Invalid Character");
   }
 }
 
@@ -199,9 +200,9 @@ TEST(DecodeBase64Line, RaisesInvalidCharacterAndLeavesTheBufferAsItWas) {
                                          std::string("QU\0D", 4), std::string("QUJ\xC3", 4)};
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    ExpectRaises<EInOutError>([&] { DecodeBase64Line(line); }, "Invalid Character");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { DecodeBase64Line(line); }), "Invalid Character");
     std::string out = "kept";
-    ExpectRaises<EInOutError>([&] { DecodeBase64Line(line, out); }, "Invalid Character");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { DecodeBase64Line(line, out); }), "Invalid Character");
     EXPECT_EQ(out, "kept");
   }
 }

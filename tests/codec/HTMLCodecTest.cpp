@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "../support/TestHelpers.h"
 
 namespace nx {
 namespace {
+
+using test::MessageOf;
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string text;
@@ -146,12 +149,8 @@ TEST(ParseHTMLEntityTest, PositionWithoutAmpersandRaises) {
   };
   const std::vector<Case> cases = {{"a&b", 1}, {"a&b", 3}, {"&", 0}, {"&", 2}, {"&", -5}};
   for (const auto& c : cases) {
-    try {
-      ParseHTMLEntity(c.text, c.pos);
-      ADD_FAILURE() << "no exception for " << c.text << " at " << c.pos;
-    } catch (const Exception& e) {
-      EXPECT_STREQ(e.what(), "Invalid HTML entity, must begin with &");
-    }
+    EXPECT_EQ(MessageOf<Exception>([&] { ParseHTMLEntity(c.text, c.pos); }), "Invalid HTML entity, must begin with &")
+        << c.text << " at " << c.pos;
   }
 }
 

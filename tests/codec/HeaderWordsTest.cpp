@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Exception.h"
+#include "../support/TestHelpers.h"
 #include "TestSupport.h"
 
 namespace nx {
 namespace {
 
-using test::ExpectRaises;
+using test::MessageOf;
 
 struct WordCase {
   const char* name;
@@ -62,8 +63,8 @@ TEST(DecodeHeaderWords, ResultIsCutTo255Characters) {
 }
 
 TEST(DecodeHeaderWords, InvalidBase64TextRaises) {
-  ExpectRaises<EInOutError>([] { DecodeHeaderWords("Subject =?x?B?QU JD?= end"); }, "Invalid Character");
-  ExpectRaises<EInOutError>([] { DecodeHeaderWords("=?x?B?QUJD!?="); }, "Invalid Character");
+  EXPECT_EQ(MessageOf<EInOutError>([] { DecodeHeaderWords("Subject =?x?B?QU JD?= end"); }), "Invalid Character");
+  EXPECT_EQ(MessageOf<EInOutError>([] { DecodeHeaderWords("=?x?B?QUJD!?="); }), "Invalid Character");
 }
 
 TEST(DecodeQuotedPrintableWord, GivesTheFirstDecodedLine) {

@@ -7,13 +7,14 @@
 #include "core/Exception.h"
 #include "../support/TempDir.h"
 #include "QuotedPrintablePlain.h"
+#include "../support/TestHelpers.h"
 #include "TestSupport.h"
 
 namespace nx {
 namespace {
 
 using test::Lines;
-using test::ExpectRaises;
+using test::MessageOf;
 using test::Hex;
 using test::PlainDecode;
 using test::PlainEncode;
@@ -102,7 +103,7 @@ TEST(QuotedPrintableEncode, ParagraphAboveTheLimitRaisesAndKeepsEarlierLines) {
   Lines lines;
   TMemoryStream stream;
   stream.Assign("first\r\n" + largest + "y\r\nlast");
-  ExpectRaises<Exception>([&] { TQuotedPrintable(stream, lines).Encode(); }, "Paragraph is too large");
+  EXPECT_EQ(MessageOf<Exception>([&] { TQuotedPrintable(stream, lines).Encode(); }), "Paragraph is too large");
   EXPECT_EQ(lines, Lines{"first"});
 }
 
@@ -117,7 +118,7 @@ TEST(QuotedPrintableEncode, TextFormAppendsTheLinesWithCrLfAndKeepsThemOnFailure
 
   stream.Assign("first\r\n" + std::string(TQuotedPrintable::MaxEncodeParagraph + 1, 'x'));
   text.clear();
-  ExpectRaises<Exception>([&] { TQuotedPrintable(stream, untouched).Encode(text); }, "Paragraph is too large");
+  EXPECT_EQ(MessageOf<Exception>([&] { TQuotedPrintable(stream, untouched).Encode(text); }), "Paragraph is too large");
   EXPECT_EQ(text, "first\r\n");
 }
 
@@ -169,7 +170,7 @@ TEST(QuotedPrintableDecode, ParagraphAboveTheLimitRaisesAndKeepsEarlierParagraph
   lines.insert(lines.end(), largest.begin(), largest.end() - 1);
   lines.push_back("z");
   TMemoryStream stream;
-  ExpectRaises<Exception>([&] { TQuotedPrintable(stream, lines).Decode(); }, "Paragraph is too large");
+  EXPECT_EQ(MessageOf<Exception>([&] { TQuotedPrintable(stream, lines).Decode(); }), "Paragraph is too large");
   EXPECT_EQ(stream.View(), "first\r\n");
 }
 
@@ -208,7 +209,7 @@ void ExpectEncodeMatchesPlain(const std::string& bytes, bool alsoFromFile = fals
   memory.Assign(bytes);
   check(memory);
   if (alsoFromFile) {
-    const nx::testing::TempDir dir;
+    const nx::test::TempDir dir;
     TFileStream file(dir.Write("text.txt", bytes), FileMode::OpenRead);
     check(file);
   }

@@ -9,17 +9,6 @@
 
 namespace nx::test {
 
-// Runs action and checks that it raises exactly an E (or a subclass) carrying message.
-template <class E, class Action>
-void ExpectRaises(Action&& action, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "expected the failure \"" << message << "\"";
-  } catch (const E& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
-
 // Bytes given as hexadecimal pairs, e.g. "41 00".
 inline std::string Hex(std::string_view pairs) {
   std::string bytes;

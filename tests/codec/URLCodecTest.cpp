@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "../support/TestHelpers.h"
 
 namespace nx {
 namespace {
+
+using test::MessageOf;
 
 TEST(URLEncodeTextTest, EscapesAllButTheSafeCharacters) {
   struct Case {
@@ -72,14 +75,7 @@ TEST(URLDecodeTextTest, NonHexadecimalEscapeFailsTheWholeCall) {
       {"%x1%zz", "'$x1' is not a valid integer value"},
       {std::string("%\0z", 3), std::string("'$\0z' is not a valid integer value", 34)},
   };
-  for (const auto& c : cases) {
-    try {
-      URLDecodeText(c.text);
-      ADD_FAILURE() << "no exception for " << c.text;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(MessageOf<EConvertError>([&] { URLDecodeText(c.text); }), c.message) << c.text;
 }
 
 // Plain forms of the algorithms, for the differential tests.

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "../support/TestHelpers.h"
 #include "TestSupport.h"
 
 namespace nx {
 namespace {
 
-using test::ExpectRaises;
+using test::MessageOf;
 using test::Hex;
 using test::RandomString;
 
@@ -81,7 +82,7 @@ TEST(UUCharValue, ReadsTheAlphabetAndSpaceAndRejectsEverythingElse) {
   EXPECT_EQ(UUCharValue('_'), 63);
   for (int b = 0; b < 256; ++b) {
     if (b >= 32 && b <= 96) continue;
-    ExpectRaises<EInOutError>([&] { UUCharValue(static_cast<char>(b)); }, "Invalid Character");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { UUCharValue(static_cast<char>(b)); }), "Invalid Character");
   }
 }
 
@@ -118,7 +119,7 @@ TEST(EncodeUULine, FullAndNearlyFullLinesHaveTheirFixedLengths) {
 
 TEST(EncodeUULine, RefusesMoreThan45Bytes) {
   std::string out = "kept";
-  ExpectRaises<Exception>([&] { EncodeUULine(Bytes(46, 1), out); }, "Too many bytes for a uuencoded line");
+  EXPECT_EQ(MessageOf<Exception>([&] { EncodeUULine(Bytes(46, 1), out); }), "Too many bytes for a uuencoded line");
   EXPECT_EQ(out, "kept");
 }
 
@@ -166,9 +167,9 @@ TEST(DecodeUULine, RaisesInvalidCharacterAndLeavesTheBufferAsItWas) {
   for (const std::string& line : std::vector<std::string>{"#0v%T`", "a0V%T", "#0V%T`a", "!0\x7F", "!0\t",
                                                           "M" + std::string(59, '0') + "~"}) {
     SCOPED_TRACE(line);
-    ExpectRaises<EInOutError>([&] { DecodeUULine(line); }, "Invalid Character");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { DecodeUULine(line); }), "Invalid Character");
     std::string out = "kept";
-    ExpectRaises<EInOutError>([&] { DecodeUULine(line, out); }, "Invalid Character");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { DecodeUULine(line, out); }), "Invalid Character");
     EXPECT_EQ(out, "kept");
   }
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../support/TempDir.h"
 #include "core/Exception.h"
 
 namespace nx {
@@ -41,7 +42,8 @@ TEST(MemoryStream, ReadBufferRaisesOnShortRead) {
 }
 
 TEST(FileStream, RoundTripsBinaryBytesThroughAFile) {
-  const auto path = (std::filesystem::temp_directory_path() / "nx_stream_test.bin").string();
+  const test::TempDir dir;
+  const std::string path = dir.File("stream.bin");
   const std::string bytes("a\0\r\n\xff", 5);
   {
     TFileStream out(path, FileMode::Create);
@@ -54,7 +56,6 @@ TEST(FileStream, RoundTripsBinaryBytesThroughAFile) {
   TMemoryStream copy;
   copy.CopyFrom(reader, 0);
   EXPECT_EQ(copy.View(), bytes);
-  std::filesystem::remove(path);
 }
 
 TEST(FileStream, OpeningAMissingFileRaisesOpenError) {

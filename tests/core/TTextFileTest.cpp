@@ -40,7 +40,7 @@ TEST(TTextFileTest, LinesEndAtCarriageReturnAndTextAtEndMarker) {
       {std::string("nul\0byte\r\n", 10), {std::string("nul\0byte", 8)}},
       {"\r\r\n", {"", ""}},
   };
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   for (const auto& c : cases) {
     TTextFile file(dir.Write("text.txt", c.content));
     ASSERT_EQ(OpenTextShared(file), 0);
@@ -59,14 +59,14 @@ TEST(TTextFileTest, LongLinesAndLineEndsAcrossBufferRefills) {
     lines.push_back(longLine.substr(0, length));
     content += lines.back() + "\r\n";
   }
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   TTextFile file(dir.Write("long.txt", content));
   ASSERT_EQ(OpenTextShared(file), 0);
   EXPECT_EQ(ReadAll(file), lines);
 }
 
 TEST(OpenTextSharedTest, ErrorNumberOfAFailedOpen) {
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   TTextFile missing(dir.File("missing.txt"));
   EXPECT_EQ(OpenTextShared(missing), ENOENT);
   EXPECT_FALSE(missing.IsOpen());

@@ -10,9 +10,9 @@
 namespace nx {
 namespace {
 
-using testing::DataFile;
-using testing::ReadBytes;
-using testing::WriteBytes;
+using test::DataFile;
+using test::ReadFile;
+using test::WriteBytes;
 
 using FileMember = bool (TExpert::*)();
 
@@ -23,7 +23,7 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-class ExpertFiles : public testing::TempDirTest {
+class ExpertFiles : public test::TempDirTest {
  protected:
   // An object reading input and writing name inside the test's directory.
   TExpert Converter(const std::string& input, const std::string& name) {
@@ -47,7 +47,7 @@ TEST_F(ExpertFiles, EncodersWriteTheirFileLayoutsByteExact) {
   for (const Case& c : cases) {
     TExpert expert = Converter(DataFile("sample.bin").string(), "out.txt");
     EXPECT_TRUE((expert.*c.member)()) << c.name;
-    EXPECT_EQ(ReadBytes(In("out.txt")), ReadBytes(DataFile(c.expected))) << c.name;
+    EXPECT_EQ(ReadFile(In("out.txt")), ReadFile(DataFile(c.expected))) << c.name;
     EXPECT_EQ(expert.Error(), "") << c.name;
   }
 }
@@ -71,7 +71,7 @@ TEST_F(ExpertFiles, Base64EncodeFileWrites57BytesPerLine) {
     WriteBytes(In("in.bin"), std::string(c.size, '\0'));
     TExpert expert = Converter(In("in.bin"), "out.b64");
     EXPECT_TRUE(expert.Base64EncodeFile()) << c.size;
-    EXPECT_EQ(ReadBytes(In("out.b64")), header + c.data + "\r\n") << c.size;
+    EXPECT_EQ(ReadFile(In("out.b64")), header + c.data + "\r\n") << c.size;
   }
 }
 
@@ -90,20 +90,20 @@ TEST_F(ExpertFiles, UUEncodeFileWrites45BytesPerLine) {
     WriteBytes(In("in.bin"), std::string(c.size, '\0'));
     TExpert expert = Converter(In("in.bin"), "out.uue");
     EXPECT_TRUE(expert.UUEncodeFile()) << c.size;
-    EXPECT_EQ(ReadBytes(In("out.uue")), "begin 600 in.bin\r\n" + c.data + "`\r\nend\r\n") << c.size;
+    EXPECT_EQ(ReadFile(In("out.uue")), "begin 600 in.bin\r\n" + c.data + "`\r\nend\r\n") << c.size;
   }
 }
 
 TEST_F(ExpertFiles, DecodersRestoreTheFixture) {
-  const std::string expected = ReadBytes(DataFile("greeting.bin"));
+  const std::string expected = ReadFile(DataFile("greeting.bin"));
   TExpert expert = Converter(DataFile("greeting.b64").string(), "from-base64.bin");
   EXPECT_TRUE(expert.Base64DecodeFile());
-  EXPECT_EQ(ReadBytes(In("from-base64.bin")), expected);
+  EXPECT_EQ(ReadFile(In("from-base64.bin")), expected);
 
   TExpert uu = Converter(DataFile("greeting.uue").string(), "");
   EXPECT_TRUE(uu.UUDecodeFile());
   EXPECT_EQ(uu.OutputFileName(), In("greeting.bin"));
-  EXPECT_EQ(ReadBytes(In("greeting.bin")), expected);
+  EXPECT_EQ(ReadFile(In("greeting.bin")), expected);
 }
 
 TEST_F(ExpertFiles, FilesSurviveEncodeThenDecode) {
@@ -128,7 +128,7 @@ TEST_F(ExpertFiles, FilesSurviveEncodeThenDecode) {
       TExpert decoder = Converter(In("encoded.txt"), "decoded.bin");
       EXPECT_EQ((decoder.*c.decode)(), size > 0 || c.emptyResult) << c.name << " " << size;
       EXPECT_TRUE(std::filesystem::exists(In("decoded.bin"))) << c.name << " " << size;
-      EXPECT_EQ(ReadBytes(In("decoded.bin")), original) << c.name << " " << size;
+      EXPECT_EQ(ReadFile(In("decoded.bin")), original) << c.name << " " << size;
       EXPECT_EQ(decoder.Error(), "") << c.name << " " << size;
     }
   }
@@ -164,7 +164,7 @@ TEST_F(ExpertFiles, EncoderFailuresNameThePath) {
 }
 
 TEST_F(ExpertFiles, Base64DecodeFileGivesUpQuietlyWithoutInputOrOutputName) {
-  WriteBytes(In("in.b64"), ReadBytes(DataFile("greeting.b64")));
+  WriteBytes(In("in.b64"), ReadFile(DataFile("greeting.b64")));
   struct Case {
     const char* name;
     std::string input;
@@ -185,7 +185,7 @@ TEST_F(ExpertFiles, Base64DecodeFileGivesUpQuietlyWithoutInputOrOutputName) {
 }
 
 TEST_F(ExpertFiles, Base64DecodeFileReportsFileErrorsByNumber) {
-  WriteBytes(In("in.b64"), ReadBytes(DataFile("greeting.b64")));
+  WriteBytes(In("in.b64"), ReadFile(DataFile("greeting.b64")));
   std::filesystem::create_directory(In("taken"));
   struct Case {
     const char* name;
@@ -240,13 +240,13 @@ TEST_F(ExpertFiles, Base64DecodeFileNeedsTheTransferEncodingLine) {
     WriteBytes(In("in.b64"), c.input);
     TExpert expert = Converter(In("in.b64"), "out.bin");
     EXPECT_EQ(expert.Base64DecodeFile(), c.result) << c.name;
-    EXPECT_EQ(ReadBytes(In("out.bin")), c.output) << c.name;
+    EXPECT_EQ(ReadFile(In("out.bin")), c.output) << c.name;
     EXPECT_EQ(expert.Error(), "") << c.name;
   }
 }
 
 TEST_F(ExpertFiles, OutputOntoTheInputFileIsRefusedAndTheInputKept) {
-  const std::string content = ReadBytes(DataFile("greeting.uue"));
+  const std::string content = ReadFile(DataFile("greeting.uue"));
   struct Case {
     const char* name;
     FileMember member;
@@ -263,7 +263,7 @@ TEST_F(ExpertFiles, OutputOntoTheInputFileIsRefusedAndTheInputKept) {
     TExpert expert = Converter(dir_.string() + "/./same.txt", "same.txt");
     EXPECT_FALSE((expert.*c.member)()) << c.name;
     EXPECT_EQ(expert.Error(), c.error) << c.name;
-    EXPECT_EQ(ReadBytes(In("same.txt")), content) << c.name;
+    EXPECT_EQ(ReadFile(In("same.txt")), content) << c.name;
   }
 }
 
@@ -281,11 +281,11 @@ TEST_F(ExpertFiles, NamePartOfTheInputPathTakesTheLastComponent) {
     WriteBytes(In(c.fileName), "x");
     TExpert expert = Converter(In(c.fileName), "out.uue");
     ASSERT_TRUE(expert.UUEncodeFile()) << c.fileName;
-    EXPECT_EQ(ReadBytes(In("out.uue")).substr(0, 12 + c.namePart.size()), "begin 600 " + c.namePart + "\r\n")
+    EXPECT_EQ(ReadFile(In("out.uue")).substr(0, 12 + c.namePart.size()), "begin 600 " + c.namePart + "\r\n")
         << c.fileName;
     expert.SetOutputFileName("out.b64");
     ASSERT_TRUE(expert.Base64EncodeFile()) << c.fileName;
-    EXPECT_EQ(ReadBytes(In("out.b64")).substr(0, 81 + c.namePart.size()),
+    EXPECT_EQ(ReadFile(In("out.b64")).substr(0, 81 + c.namePart.size()),
               "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" + c.namePart + "\"\r\n")
         << c.fileName;
   }

@@ -10,13 +10,13 @@
 namespace nx {
 namespace {
 
-using testing::ReadBytes;
-using testing::WriteBytes;
+using test::ReadFile;
+using test::WriteBytes;
 
 // "Cat" as one uuencoded line.
 const std::string Cat = "#0V%T`";
 
-class UUDecodeFile : public testing::TempDirTest {
+class UUDecodeFile : public test::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
@@ -67,7 +67,7 @@ TEST_F(UUDecodeFile, DecodesTheBlockAfterTheBeginLine) {
     TExpert expert = Decode(c.input, result);
     EXPECT_TRUE(result) << c.name;
     EXPECT_EQ(expert.OutputFileName(), In("out") + "/" + c.file) << c.name;
-    EXPECT_EQ(ReadBytes(dir_ / "out" / c.file), c.bytes) << c.name;
+    EXPECT_EQ(ReadFile(dir_ / "out" / c.file), c.bytes) << c.name;
     EXPECT_EQ(Files(), (std::set<std::string>{"in.uue", "out/" + c.file})) << c.name;
   }
 }
@@ -112,7 +112,7 @@ TEST_F(UUDecodeFile, NameFromTheBeginLineNeverLeavesTheOutputDirectory) {
     EXPECT_TRUE(result) << c.beginLine;
     EXPECT_EQ(expert.OutputFileName(), In("out") + "/" + c.file) << c.beginLine;
     EXPECT_EQ(Files(), (std::set<std::string>{"in.uue", "out/" + c.file})) << c.beginLine;
-    EXPECT_EQ(ReadBytes(dir_ / "out" / c.file), "Cat") << c.beginLine;
+    EXPECT_EQ(ReadFile(dir_ / "out" / c.file), "Cat") << c.beginLine;
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(UUDecodeFile, ScriptNameIsJoinedToOutputPathEveryCall) {
   expert.SetOutputFileName("chosen.bin");
   EXPECT_TRUE(expert.UUDecodeFile());
   EXPECT_EQ(expert.OutputFileName(), In("out") + "/chosen.bin");
-  EXPECT_EQ(ReadBytes(dir_ / "out" / "chosen.bin"), "Cat");
+  EXPECT_EQ(ReadFile(dir_ / "out" / "chosen.bin"), "Cat");
   // The full path is prefixed again; that directory does not exist, so the call fails quietly.
   EXPECT_FALSE(expert.UUDecodeFile());
   EXPECT_EQ(expert.OutputFileName(), In("out") + "/" + In("out") + "/chosen.bin");
@@ -138,7 +138,7 @@ TEST_F(UUDecodeFile, EmptyOutputPathUsesTheNameAsGiven) {
   expert.SetOutputFileName(In("out/full.bin"));
   EXPECT_TRUE(expert.UUDecodeFile());
   EXPECT_EQ(expert.OutputFileName(), In("out/full.bin"));
-  EXPECT_EQ(ReadBytes(dir_ / "out" / "full.bin"), "Cat");
+  EXPECT_EQ(ReadFile(dir_ / "out" / "full.bin"), "Cat");
 }
 
 TEST_F(UUDecodeFile, FailuresAreQuiet) {
@@ -168,7 +168,7 @@ TEST_F(UUDecodeFile, FailuresAreQuiet) {
     EXPECT_EQ(expert.Error(), "'$zz' is not a valid integer value") << c.name;
     EXPECT_EQ(Files(), c.files) << c.name;
   }
-  EXPECT_EQ(ReadBytes(dir_ / "out" / "a"), "Cat");
+  EXPECT_EQ(ReadFile(dir_ / "out" / "a"), "Cat");
 }
 
 TEST_F(UUDecodeFile, LinesAreCutTo255Characters) {
@@ -179,7 +179,7 @@ TEST_F(UUDecodeFile, LinesAreCutTo255Characters) {
   EXPECT_TRUE(result);
   const std::string file = longName.substr(0, 245);
   EXPECT_EQ(expert.OutputFileName(), In("out") + "/" + file);
-  EXPECT_EQ(ReadBytes(dir_ / "out" / file), "A");
+  EXPECT_EQ(ReadFile(dir_ / "out" / file), "A");
 }
 
 }  // namespace

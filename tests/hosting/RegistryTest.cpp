@@ -20,7 +20,7 @@ std::string ReadAll(const std::string& path) {
 class RegistryTest : public ::testing::Test {
  protected:
   std::string Path() const { return dir_.File("registry.reg"); }
-  testing::TempDir dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(RegistryTest, KeepsKeysInOrderAndNamesWithoutRegardToCase) {

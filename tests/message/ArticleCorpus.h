@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/TestHelpers.h"
+
 namespace nx::test {
 
 struct ExpectedAttachment {
@@ -44,14 +46,6 @@ inline std::vector<std::string> ArticleCases() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 inline std::string Unescape(std::string_view text) {

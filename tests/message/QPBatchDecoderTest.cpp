@@ -8,9 +8,12 @@
 #include "core/Exception.h"
 #include "codec/QuotedPrintable.h"
 #include "core/Stream.h"
+#include "../support/TestHelpers.h"
 
 namespace nx {
 namespace {
+
+using test::MessageOf;
 
 // Runs of lines decoded apart give the bytes of one decoding of all lines.
 TEST(QPBatchDecoder, EqualsOneDecodingOfAllLines) {
@@ -38,14 +41,12 @@ TEST(QPBatchDecoder, ReportsAParagraphBeyondTheLimit) {
   TMemoryStream out;
   TnxQPBatchDecoder decoder(out);
   const std::string line(70, 'a');
-  try {
-    for (int i = 0; i < 400; ++i) decoder.Add(line + "=");
-    decoder.Add(line);
-    decoder.Finish();
-    FAIL() << "expected an error";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Paragraph is too large");
-  }
+  EXPECT_EQ(MessageOf<Exception>([&] {
+              for (int i = 0; i < 400; ++i) decoder.Add(line + "=");
+              decoder.Add(line);
+              decoder.Finish();
+            }),
+            "Paragraph is too large");
 }
 
 }  // namespace

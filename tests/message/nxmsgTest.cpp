@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestHelpers.h"
+#include "../support/TempDir.h"
+
 namespace nx {
 namespace {
+
+using test::MessageOf;
 
 using Lines = std::vector<std::string>;
 
@@ -141,12 +146,7 @@ TEST_P(ValidateTest, ReportsTheFirstMissingField) {
     EXPECT_NO_THROW(article.Validate());
     return;
   }
-  try {
-    article.Validate();
-    ADD_FAILURE() << "no error";
-  } catch (const EMessageError& e) {
-    EXPECT_EQ(e.Message(), c.message);
-  }
+  EXPECT_EQ(MessageOf<EMessageError>([&] { article.Validate(); }), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,22 +249,9 @@ TEST(TnxArticle, ProcessHeadersTakesTheArticleFields) {
 
 class SaveAttachmentTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("nx_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    dir_ = root_ / "a" / "b";
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void SetUp() override { std::filesystem::create_directories(dir_); }
 
-  static std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  static std::string Read(const std::filesystem::path& path) { return test::ReadFile(path); }
 
   // Every regular file below root_, relative to it.
   std::vector<std::string> Files() const {
@@ -275,8 +262,9 @@ class SaveAttachmentTest : public ::testing::Test {
     return files;
   }
 
-  std::filesystem::path root_;
-  std::filesystem::path dir_;
+  test::TempDir temp_;
+  const std::filesystem::path& root_ = temp_.Path();
+  std::filesystem::path dir_ = root_ / "a" / "b";
 };
 
 struct SafeNameCase {

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestHelpers.h"
+#include "../support/TempDir.h"
+
 namespace nx {
 namespace {
+
+using test::MessageOf;
 
 using Lines = std::vector<std::string>;
 
@@ -225,21 +230,14 @@ TEST(TnxAttItem, CutsLongTextsAndRefusesUnknownEncodings) {
 
 class TnxAttListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("nx_attlist_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string WriteFile(const std::string& name, const std::string& bytes) {
     const std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
 
-  std::filesystem::path dir_;
+  test::TempDir temp_;
+  const std::filesystem::path& dir_ = temp_.Path();
 };
 
 TEST_F(TnxAttListTest, AddFileReadsTheWholeFile) {
@@ -272,12 +270,7 @@ TEST_F(TnxAttListTest, ItemsOutsideTheListRaiseTheIndexError) {
   list.Add(std::make_unique<TnxAttItem>());
   EXPECT_EQ(list.Items(0).FileName(), "x.zip");
   for (int bad : {-1, 2, 100}) {
-    try {
-      list.Items(bad);
-      ADD_FAILURE() << "no error for index " << bad;
-    } catch (const EListError& e) {
-      EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(bad) + ")");
-    }
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Items(bad); }), "List index out of bounds (" + std::to_string(bad) + ")");
   }
   list.Clear();
   EXPECT_EQ(list.Count(), 0);

@@ -9,9 +9,12 @@
 #include "core/Exception.h"
 #include "core/Stream.h"
 #include "message/nxmsg.h"
+#include "../support/TestHelpers.h"
 
 namespace nx {
 namespace {
+
+using test::MessageOf;
 
 using Lines = std::vector<std::string>;
 
@@ -153,12 +156,7 @@ class DecoderCallerErrorTest : public testing::TestWithParam<CallerErrorCase> {}
 
 TEST_P(DecoderCallerErrorTest, ReachesTheCaller) {
   TnxArticle article;
-  try {
-    Load(article, GetParam().text);
-    FAIL() << "expected " << GetParam().error;
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), GetParam().error);
-  }
+  EXPECT_EQ(MessageOf<Exception>([&] { Load(article, GetParam().text); }), GetParam().error);
   EXPECT_EQ(article.Body(), GetParam().body);
   EXPECT_EQ(article.Attachments().Count(), 0);
 }

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestHelpers.h"
+
 namespace nx {
 namespace {
+
+using test::MessageOf;
 
 using Lines = std::vector<std::string>;
 
@@ -272,12 +276,7 @@ TEST_P(EncoderFailureTest, RaisesWithItsText) {
   Basic(article);
   c.build(article);
   TMemoryStream out;
-  try {
-    article.SaveToStream(out);
-    ADD_FAILURE() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), c.message);
-  }
+  EXPECT_EQ(MessageOf<Exception>([&] { article.SaveToStream(out); }), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

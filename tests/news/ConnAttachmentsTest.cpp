@@ -74,7 +74,7 @@ TEST(ConnAttachments, InfoDescribesEachItemAndKeepsItsValuesForNumbersOutOfRange
 TEST(ConnAttachments, SavesUnderTheLastNameInsideTheDirectoryWithOrWithoutItsDelimiter) {
   FetchedFiles s;
   for (const bool trailing : {false, true}) {
-    testing::TempDir dir;
+    test::TempDir dir;
     s.conn->SetAttachmentDirectory(dir.Path().string() + (trailing ? "/" : ""));
     ASSERT_TRUE(s.conn->SaveAttachment(1));
     ASSERT_TRUE(s.conn->SaveAttachment(2));
@@ -89,7 +89,7 @@ TEST(ConnAttachments, SavesUnderTheLastNameInsideTheDirectoryWithOrWithoutItsDel
 
 TEST(ConnAttachments, SavingAgainOverwritesAndTheSizeMatchesTheWrittenBytes) {
   FetchedFiles s;
-  testing::TempDir dir;
+  test::TempDir dir;
   dir.Write("two.bin", std::string(500, 'x'));
   s.conn->SetAttachmentDirectory(dir.Path().string());
   ASSERT_TRUE(s.conn->SaveAttachment(2));
@@ -102,7 +102,7 @@ TEST(ConnAttachments, SavingAgainOverwritesAndTheSizeMatchesTheWrittenBytes) {
 
 TEST(ConnAttachments, SavingFailsQuietlyOutOfRangeOrIntoAMissingDirectory) {
   FetchedFiles s;
-  testing::TempDir dir;
+  test::TempDir dir;
   s.conn->SetAttachmentDirectory(dir.Path().string());
   EXPECT_FALSE(s.conn->SaveAttachment(0));
   EXPECT_FALSE(s.conn->SaveAttachment(3));
@@ -115,6 +115,7 @@ TEST(ConnAttachments, SavingFailsQuietlyOutOfRangeOrIntoAMissingDirectory) {
 
 TEST(ConnAttachments, PrepareToPostEmptiesTheComposingStateAndKeepsTheRest) {
   FetchedFiles s;
+  const test::TempDir saveTo;
   ASSERT_TRUE(s.conn->GetAttachmentInfo(2));
   s.conn->SetReplyTo("r");
   s.conn->SetOrganization("o");
@@ -131,7 +132,7 @@ TEST(ConnAttachments, PrepareToPostEmptiesTheComposingStateAndKeepsTheRest) {
   s.conn->SetWordWrapLen(20);
   s.conn->SetPGPPath("/bin/true");
   s.conn->SetPGPParams("x");
-  s.conn->SetAttachmentDirectory("/tmp");
+  s.conn->SetAttachmentDirectory(saveTo.Path().string());
   s.conn->SetBodyText("composed");
   ASSERT_TRUE(s.conn->AddAttachment("/no/such/file"));
   s.conn->PrepareToPost();
@@ -156,7 +157,7 @@ TEST(ConnAttachments, PrepareToPostEmptiesTheComposingStateAndKeepsTheRest) {
   EXPECT_EQ(s.conn->WordWrapLen(), 20);
   EXPECT_EQ(s.conn->PGPPath(), "/bin/true");
   EXPECT_EQ(s.conn->PGPParams(), "x");
-  EXPECT_EQ(s.conn->AttachmentDirectory(), "/tmp");
+  EXPECT_EQ(s.conn->AttachmentDirectory(), saveTo.Path().string());
   EXPECT_TRUE(s.End().empty());
 }
 

@@ -21,7 +21,7 @@ void ListingThreeGroups(ConnSession& s) {
 }
 
 TEST(ConnGroupListFile, SavedListReloadsWithoutTheServer) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string file = dir.File("groups.txt");
   ConnSession s;
   ListingThreeGroups(s);
@@ -38,7 +38,7 @@ TEST(ConnGroupListFile, SavedListReloadsWithoutTheServer) {
 }
 
 TEST(ConnGroupListFile, AMissingFileIsRecordedAndLeavesTheListAsItWas) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string missing = dir.File("missing.txt");
   ConnSession s;
   ListingThreeGroups(s);
@@ -50,7 +50,7 @@ TEST(ConnGroupListFile, AMissingFileIsRecordedAndLeavesTheListAsItWas) {
 }
 
 TEST(ConnGroupListFile, AnEmptyListSavesAnEmptyFileAndAFileThatCannotBeCreatedIsRecorded) {
-  testing::TempDir dir;
+  test::TempDir dir;
   TConn conn;
   ASSERT_TRUE(conn.SaveNewsgroupList(dir.File("empty.txt")));
   EXPECT_TRUE(std::filesystem::exists(dir.File("empty.txt")));
@@ -61,7 +61,7 @@ TEST(ConnGroupListFile, AnEmptyListSavesAnEmptyFileAndAFileThatCannotBeCreatedIs
 }
 
 TEST(ConnCreation, FailsWhenTheSocketLibraryCannotBeLoaded) {
-  testing::TempDir dir;
+  test::TempDir dir;
   // A binding that loaded its library once, which is gone when the object is made.
   const std::string library = dir.File("libnx-socket-copy.so");
   const std::filesystem::path original = "/lib/x86_64-linux-gnu/libm.so.6";

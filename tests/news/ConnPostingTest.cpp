@@ -94,7 +94,7 @@ TEST(ConnPosting, WithoutWrapLongLinesGoUnchangedAndTheComposedLinesStay) {
 }
 
 TEST(ConnPosting, AnExplicitContentTypeIsUsedOnlyWithoutAttachedFiles) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string file = dir.Write("note.txt", "attached text\r\n");
   for (const bool attach : {false, true}) {
     ConnSession s;

@@ -140,7 +140,7 @@ class ConnServerPost : public ConnServer, public ::testing::WithParamInterface<P
 
 TEST_P(ConnServerPost, PostsAndFetchesBackByNumberAndByIdentifier) {
   const PostCase& c = GetParam();
-  testing::TempDir files;
+  test::TempDir files;
   const std::string tag = UniqueTag();
   const std::string id = "<conn." + tag + "@newsvane.test>";
   const std::string subject = std::string("Conn ") + c.name + " " + tag;
@@ -178,7 +178,7 @@ TEST_P(ConnServerPost, PostsAndFetchesBackByNumberAndByIdentifier) {
           << conn->GetHeaderField("Content-Type");
     }
     ASSERT_EQ(conn->AttachmentCount(), static_cast<std::int16_t>(c.attachments.size()));
-    testing::TempDir saved;
+    test::TempDir saved;
     conn->SetAttachmentDirectory(saved.Path().string());
     for (std::size_t i = 0; i < c.attachments.size(); ++i) {
       const auto number = static_cast<std::int16_t>(i + 1);
@@ -224,7 +224,7 @@ TEST_F(ConnServer, WalksForwardAndBackAndPagesTheBenchGroup) {
 }
 
 TEST_F(ConnServer, ReadsSavesAndReloadsTheGroupList) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string file = dir.File("groups.txt");
   std::vector<std::string> names;
   {

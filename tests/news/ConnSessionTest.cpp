@@ -32,16 +32,18 @@ TEST(ConnState, ANewObjectHasItsInitialValues) {
 }
 
 TEST(ConnState, SessionPropertiesReadBackWithoutServerContact) {
+  const test::TempDir dir;
+  const std::string log = dir.File("never-written.log");
   TConn conn;
   conn.SetServer("news.example:1190");
   conn.SetTimeOut(5);
-  conn.SetNNTPLog("/tmp/never-written.log");
+  conn.SetNNTPLog(log);
   conn.SetSuppressMsgBody(false);
   conn.SetUserName("u");
   conn.SetPassword("p");
   EXPECT_EQ(conn.Server(), "news.example:1190");
   EXPECT_EQ(conn.TimeOut(), 5);
-  EXPECT_EQ(conn.NNTPLog(), "/tmp/never-written.log");
+  EXPECT_EQ(conn.NNTPLog(), log);
   EXPECT_FALSE(conn.SuppressMsgBody());
   EXPECT_EQ(conn.UserName(), "u");
   EXPECT_EQ(conn.Password(), "p");
@@ -245,7 +247,7 @@ TEST(ConnLifecycle, DestroyingAnObjectThatNeverConnectedSendsNothing) {
 }
 
 TEST(ConnLifecycle, DestroyingAConnectedObjectSaysQuitAndTheLogEndsWithIt) {
-  testing::TempDir dir;
+  test::TempDir dir;
   ConnSession s;
   s.InGroup().Expect("QUIT").Reply("205 bye").ExpectClose();
   s.Start();
@@ -258,7 +260,7 @@ TEST(ConnLifecycle, DestroyingAConnectedObjectSaysQuitAndTheLogEndsWithIt) {
 }
 
 TEST(ConnLifecycle, AFailingGoodbyeIsSwallowedAndTheLogStillWritten) {
-  testing::TempDir dir;
+  test::TempDir dir;
   ConnSession s;
   s.InGroup().Expect("QUIT").Reply("500 not now").ExpectClose();
   s.Start();

@@ -32,14 +32,14 @@ struct BodySession : ConnSession {
   }
 };
 
-std::string MakeScript(const testing::TempDir& dir, const std::string& name, const std::string& text) {
+std::string MakeScript(const test::TempDir& dir, const std::string& name, const std::string& text) {
   const std::string path = dir.Write(name, "#!/bin/sh\n" + text);
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   return path;
 }
 
 TEST(GetBodyTextFromFile, AppendsOneLinePerCrLfLineAndErasesOnlyWhenAsked) {
-  testing::TempDir dir;
+  test::TempDir dir;
   for (const bool erase : {false, true}) {
     BodySession s;
     const std::string file = dir.Write("in.txt", "first\r\n\r\nthird\rfourth\r\n");
@@ -51,7 +51,7 @@ TEST(GetBodyTextFromFile, AppendsOneLinePerCrLfLineAndErasesOnlyWhenAsked) {
 }
 
 TEST(GetBodyTextFromFile, RunsTheProgramInItsOwnDirectoryAndReadsWhatItWrote) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string script =
       MakeScript(dir, "make.sh", "printf 'made by\\r\\nthe program\\r\\n' > \"$1\"\n");
   const auto before = std::filesystem::current_path();
@@ -68,7 +68,7 @@ TEST(GetBodyTextFromFile, RunsTheProgramInItsOwnDirectoryAndReadsWhatItWrote) {
 }
 
 TEST(GetBodyTextFromFile, AProgramWithoutADirectoryRunsInTheCurrentDirectory) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string file = dir.File("pwd.txt");
   BodySession s;
   s.conn->SetPGPPath("sh");
@@ -78,7 +78,7 @@ TEST(GetBodyTextFromFile, AProgramWithoutADirectoryRunsInTheCurrentDirectory) {
 }
 
 TEST(GetBodyTextFromFile, AProgramThatCannotStartIsRecordedAndTheFileStillRead) {
-  testing::TempDir dir;
+  test::TempDir dir;
   dir.Write("in.txt", "still read\r\n");
   BodySession s;
   s.conn->SetPGPPath(dir.File("no-such-program"));
@@ -89,7 +89,7 @@ TEST(GetBodyTextFromFile, AProgramThatCannotStartIsRecordedAndTheFileStillRead) 
 }
 
 TEST(GetBodyTextFromFile, AProgramInAMissingDirectoryFailsWithoutARecord) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string file = dir.Write("in.txt", "never read\r\n");
   TConn conn;
   conn.SetPGPPath(dir.File("missing/program"));
@@ -100,14 +100,14 @@ TEST(GetBodyTextFromFile, AProgramInAMissingDirectoryFailsWithoutARecord) {
 }
 
 TEST(GetBodyTextFromFile, AReadFailureIsRecordedWithItsNumber) {
-  testing::TempDir dir;
+  test::TempDir dir;
   TConn conn;
   EXPECT_FALSE(conn.GetBodyTextFromFile(dir.Path().string(), false, false));
   EXPECT_EQ(conn.Response(), "Error 21 occurred during file read.");
 }
 
 TEST(GetBodyTextFromFile, AMissingFileTimesOutAfterAboutTenSeconds) {
-  testing::TempDir dir;
+  test::TempDir dir;
   TConn conn;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(conn.GetBodyTextFromFile(dir.File("missing.txt"), false, false));

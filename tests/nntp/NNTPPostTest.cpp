@@ -7,6 +7,7 @@
 #include "nntp/NNTP.h"
 #include "socket/SocketExceptions.h"
 #include "TestHelpers.h"
+#include "TempDir.h"
 
 namespace nx {
 namespace {
@@ -46,14 +47,11 @@ struct PostSession : test::FakeClientSession {
   }
 };
 
-// Temporary files holding exactly text.
-std::vector<std::filesystem::path> TempFilesHolding(const std::string& text) {
+// The files in dir holding exactly text.
+std::vector<std::filesystem::path> FilesHolding(const test::TempDir& dir, const std::string& text) {
   std::vector<std::filesystem::path> found;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
-    if (entry.is_regular_file() && entry.path().filename().string().rfind("nx", 0) == 0 &&
-        ReadFile(entry.path().string()) == text) {
-      found.push_back(entry.path());
-    }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    if (entry.is_regular_file() && ReadFile(entry.path().string()) == text) found.push_back(entry.path());
   }
   return found;
 }
@@ -66,9 +64,10 @@ TEST(NNTPPost, SendsTheRenderedArticleDotStuffedFromATemporaryFileItDeletes) {
       .Expect(".").Reply("240 article posted")
       .Expect("QUIT").Reply("205 bye");
   s.Start();
+  const test::SystemTempDir temp;
   std::vector<std::filesystem::path> duringSend;
   s.client->OnProgress = [&](TskSocket&, std::int32_t, std::int32_t) {
-    if (duringSend.empty()) duringSend = TempFilesHolding(s.Rendered());
+    if (duringSend.empty()) duringSend = FilesHolding(temp, s.Rendered());
   };
   s.client->Post();
   EXPECT_EQ(s.events, (std::vector<std::string>{"posting", "posted"}));
@@ -93,9 +92,10 @@ TEST_P(NNTPPostRefused, RaisesTheReplyWithoutPostedAndLeavesNoTemporaryFile) {
   script.Expect("QUIT").Reply("205 bye");
   s.Start();
   const std::string& expected = GetParam().endReply.empty() ? GetParam().postReply : GetParam().endReply;
+  const test::SystemTempDir temp;
   EXPECT_EQ(MessageOf<EServerError>([&] { s.client->Post(); }), expected);
   EXPECT_EQ(s.events, std::vector<std::string>{"posting"});
-  EXPECT_TRUE(TempFilesHolding(s.Rendered()).empty());
+  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
   EXPECT_TRUE(s.End().empty());
 }
 
@@ -153,9 +153,8 @@ struct LogCase {
 class NNTPPostLog : public testing::TestWithParam<LogCase> {};
 
 TEST_P(NNTPPostLog, TheLogHoldsTheArticleTextOnlyWhenBodiesAreNotSuppressed) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / (std::string("nx_post_log_") + GetParam().name + ".log")).string();
-  std::filesystem::remove(path);
+  const test::TempDir dir;
+  const std::string path = dir.File("post.log");
   PostSession s;
   s.client->LogFileName = path;
   s.client->SuppressBody = GetParam().suppress;

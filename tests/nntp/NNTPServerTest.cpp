@@ -10,6 +10,7 @@
 #include "nntp/NNTP.h"
 #include "socket/SocketExceptions.h"
 #include "TestHelpers.h"
+#include "TempDir.h"
 
 namespace nx {
 namespace {
@@ -18,8 +19,6 @@ using test::Env;
 using test::MessageOf;
 using test::NNTPServer;
 using test::ReadFile;
-
-std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
 TEST_F(NNTPServer, SelectsGroupsAndWalksTheBenchGroup) {
   auto client = Client();
@@ -61,7 +60,8 @@ TEST_F(NNTPServer, ListsGroupsAndTheSavedListReadsBack) {
   EXPECT_GE(byName.at("test.bench").Last, byName.at("test.bench").First + 999);
   EXPECT_EQ(list.Items(list.Count() - 1), (TnxNewsgroup{-1, -1, '\0', "."}));
 
-  const std::string path = TempPath("nx_server_groups.txt");
+  const test::TempDir dir;
+  const std::string path = dir.File("groups.txt");
   client->SaveGroupList(path);
   TnxNNTP offline;
   offline.LoadGroupList(path);
@@ -93,8 +93,8 @@ TEST_F(NNTPServer, TheAuthPortWantsCredentials) {
 }
 
 TEST_F(NNTPServer, TheSessionLogRecordsTheDialogueWithoutThePassword) {
-  const std::string path = TempPath("nx_server_session.log");
-  std::filesystem::remove(path);
+  const test::TempDir dir;
+  const std::string path = dir.File("session.log");
   const std::string password = Env("NNTP_PASS");
   {
     auto client = Client(true);

@@ -10,6 +10,7 @@
 #include "FakeServer.h"
 #include "socket/SocketExceptions.h"
 #include "TestHelpers.h"
+#include "TempDir.h"
 
 namespace nx {
 namespace {
@@ -275,8 +276,8 @@ TEST(NNTPSafety, LineBreaksInArgumentsAreRefusedBeforeAnythingIsSent) {
 using test::ReadFile;
 
 TEST(NNTPLog, TheSessionLogShowsTheDialogueWithoutThePassword) {
-  const std::string path = (std::filesystem::temp_directory_path() / "nx_nntp_session.log").string();
-  std::filesystem::remove(path);
+  const test::TempDir dir;
+  const std::string path = dir.File("session.log");
   Session s;
   s.client->LogFileName = path;
   s.client->Username = "reader";
@@ -390,7 +391,8 @@ TEST(NNTPGroupList, ListAfterAuthenticationSkipsThePasswordTheServerWouldRefuse)
 }
 
 TEST(NNTPGroupList, SavedAndLoadedThroughTheClientWithoutTheServer) {
-  const std::string path = (std::filesystem::temp_directory_path() / "nx_client_groups.txt").string();
+  const test::TempDir dir;
+  const std::string path = dir.File("groups.txt");
   TnxNNTP client;
   client.GroupList().Add({100, 120, 'y', "comp.test"});
   client.GroupList().Add({-1, -1, '\0', "."});

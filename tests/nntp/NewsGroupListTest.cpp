@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "TestHelpers.h"
 
 namespace nx {
 namespace {
@@ -25,12 +28,7 @@ TnxNewsGroupList Loaded(const std::string& text) {
   return list;
 }
 
-std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
 const std::vector<TnxNewsgroup> ListEntries = {
     {100, 120, 'y', "comp.test"}, {1, 0, 'n', "misc.empty"}, {-1, -1, '\0', "."}};
@@ -64,13 +62,13 @@ TEST(NewsGroupList, LineEndsAreCrLfOrCrOrLfAndEmptyLinesCount) {
 }
 
 TEST(NewsGroupList, SavesExactLinesAndAFlaglessEntryWithABlank) {
-  const std::string path = TempPath("nx_grouplist.txt");
+  const test::TempDir dir;
+  const std::string path = dir.File("grouplist.txt");
   Loaded(ListAnswer).SaveToFile(path);
   EXPECT_EQ(ReadFile(path), "comp.test 120 100 y\r\nmisc.empty 0 1 n\r\n. -1 -1  \r\n");
   TnxNewsGroupList reloaded;
   reloaded.LoadFromFile(path);
   EXPECT_EQ(Entries(reloaded), ListEntries);
-  std::filesystem::remove(path);
 }
 
 TEST(NewsGroupList, FlaglessEntriesInTheMiddleSurviveARoundTrip) {
@@ -91,20 +89,17 @@ TEST(NewsGroupList, FilesWithAZeroByteFlagAreReadToTheEnd) {
 }
 
 TEST(NewsGroupList, AnEmptyListSavesAnEmptyFile) {
-  const std::string path = TempPath("nx_grouplist_empty.txt");
-  {
-    std::ofstream old(path);
-    old << "old content";
-  }
+  const test::TempDir dir;
+  const std::string path = dir.Write("grouplist.txt", "old content");
   TnxNewsGroupList().SaveToFile(path);
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
-  std::filesystem::remove(path);
 }
 
 TEST(NewsGroupList, AMissingFileLeavesTheListAsItWas) {
   TnxNewsGroupList list = Loaded(ListAnswer);
-  EXPECT_THROW(list.LoadFromFile(TempPath("nx_no_such_grouplist.txt")), EFOpenError);
+  const test::TempDir dir;
+  EXPECT_THROW(list.LoadFromFile(dir.File("missing.txt")), EFOpenError);
   EXPECT_EQ(Entries(list), ListEntries);
   EXPECT_THROW(list.SaveToFile("/no/such/dir/list.txt"), EFCreateError);
 }

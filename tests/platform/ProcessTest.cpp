@@ -76,7 +76,7 @@ TEST(SpawnAndWaitTest, EndedOrStillRunning) {
 }
 
 TEST(RunAndWaitTest, RunsInTheStartingDirectoryWithoutAShell) {
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   const auto before = std::filesystem::current_path();
   const std::string script = "sh -c 'pwd > where.txt; printf \"%s|\" \"$@\" > args.txt; printf %s \"$HOME\" > env.txt' sh";
   ASSERT_EQ(RunAndWait(script + " 'a b' c\\;d '$(touch injected)' \"*\"", 5, 10000, dir.Path().string()), 0);
@@ -89,7 +89,7 @@ TEST(RunAndWaitTest, RunsInTheStartingDirectoryWithoutAShell) {
 }
 
 TEST(RunAndWaitTest, ResultsAndLastError) {
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   struct Case {
     std::string commandLine;
     std::string directory;

@@ -39,7 +39,7 @@ TEST(SharedFileTest, ShareModesAgainstAHandleAlreadyOpen) {
       {"denying readers, reader denying writers", readDenyRead, readDenyWrite, EWOULDBLOCK},
       {"plain reader, exclusive", readAny, readExclusive, 0},
   };
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   const std::string name = dir.Write("shared.txt", "content");
   for (const auto& c : cases) {
     TSharedFile held;
@@ -55,7 +55,7 @@ TEST(SharedFileTest, ShareModesAgainstAHandleAlreadyOpen) {
 }
 
 TEST(SharedFileTest, MissingFileReadsAndClosing) {
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   TSharedFile file;
   EXPECT_EQ(file.Open(dir.File("missing.txt"), {}), ENOENT);
   EXPECT_FALSE(file.IsOpen());
@@ -77,7 +77,7 @@ TEST(SharedFileTest, MissingFileReadsAndClosing) {
 const TOpenMode kReadDenyWrite{FileAccess::Read, FileShare::DenyWrite};
 
 TEST(WaitForFileAccessTest, FreeFileAndFileReleasedWhileWaiting) {
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   const std::string name = dir.Write("out.txt", "done");
   EXPECT_TRUE(WaitForFileAccess(name, kReadDenyWrite));
 
@@ -92,7 +92,7 @@ TEST(WaitForFileAccessTest, FreeFileAndFileReleasedWhileWaiting) {
 }
 
 TEST(WaitForFileAccessTest, GivesUpAfterTenSecondsWhileAnotherProgramWrites) {
-  nx::testing::TempDir dir;
+  nx::test::TempDir dir;
   const std::string name = dir.Write("busy.txt", "partial");
   // Another program holds the file's write lock for longer than the wait lasts.
   ASSERT_EQ(RunAndWait("flock --exclusive " + name + " sleep 12", 0, 0, ""), 258);

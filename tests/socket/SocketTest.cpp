@@ -12,6 +12,7 @@
 #include "socket/SocketExceptions.h"
 #include "core/TempFileStream.h"
 #include "TestHelpers.h"
+#include "TempDir.h"
 
 namespace nx {
 namespace {
@@ -324,8 +325,8 @@ TEST(SocketSend, SendLineRefusesLineBreaksBeforeSendingAnything) {
 }
 
 TEST(SocketLog, TheFileIsWrittenAtDestructionWithTheLogTexts) {
-  const auto path = (std::filesystem::temp_directory_path() / "nx_socket_log.txt").string();
-  std::filesystem::remove(path);
+  const test::TempDir dir;
+  const std::string path = dir.File("session.log");
   FakeServer server;
   server.Accept().Reply("200 hello").Expect("AUTHINFO PASS secret").Reply("281 ok").Expect("QUIT").Reply("205 bye");
   {

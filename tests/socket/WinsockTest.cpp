@@ -6,18 +6,14 @@
 
 #include "socket/Socket.h"
 #include "socket/SocketExceptions.h"
+#include "TestHelpers.h"
 
 namespace nx {
 namespace {
 
 template <class F>
 std::string WinsockErrorOf(F action) {
-  try {
-    action();
-  } catch (const EWinsockDLLError& error) {
-    return error.what();
-  }
-  return "(nothing raised)";
+  return test::MessageOf<EWinsockDLLError>(action);
 }
 
 TskWinsock::FunctionFinder Without(const std::string& hidden) {

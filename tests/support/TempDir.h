@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
-namespace nx::testing {
+#include "TestHelpers.h"
 
-// A fresh directory under the system's temporary directory, removed with its contents.
+namespace nx::test {
+
+// A fresh directory with a unique name under the system's temporary directory,
+// removed with its contents: where every test makes its files.
 class TempDir {
  public:
   TempDir() {
@@ -29,13 +34,31 @@ class TempDir {
     std::ofstream(File(name), std::ios::binary) << content;
     return File(name);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Read(const std::string& name) const { return test::ReadFile(File(name)); }
 
  private:
   std::filesystem::path path_;
 };
 
-}  // namespace nx::testing
+// A TempDir that is the process's temporary directory ($TMPDIR) while it
+// lives, so that the temporary files the code makes for itself land there and
+// can be looked for without a look at anyone else's files.
+class SystemTempDir : public TempDir {
+ public:
+  SystemTempDir() {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    setenv("TMPDIR", Path().c_str(), 1);
+  }
+  ~SystemTempDir() {
+    if (old_) {
+      setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+}  // namespace nx::test

@@ -4,15 +4,19 @@
 #include <iterator>
 #include <string>
 
+#include "core/Exception.h"
+
 namespace nx::test {
 
-// The text of the exception of type E that action raises, or a marker when it raises none.
+// The text of the exception of type E (or a subclass) that action raises, every
+// byte of our own messages, or a marker when it raises none. Any other exception
+// goes on to fail the test. The one way the tests check a failure's text.
 template <class E, class F>
 std::string MessageOf(F action) {
   try {
     action();
   } catch (const E& error) {
-    return error.what();
+    return FailureText(error);
   }
   return "(nothing raised)";
 }
