@@ -139,19 +139,28 @@ bool HasSsse3() {
 
 // Asked once. A caller that runs before this initialiser (from another file's) sees false and gets
 // the byte-wise path, with the same results.
-const bool kVector = HasSsse3();
+const bool kHasVector = HasSsse3();
+bool tablesOnly = false;
 
 }  // namespace
 
+bool VectorPathInUse() { return kHasVector && !tablesOnly; }
+
+void UseTablesOnly(bool value) { tablesOnly = value; }
+
 std::size_t DecodeAlphabetBlocks(const char* src, std::size_t n, std::uint8_t* dst) {
-  return kVector ? DecodeWithSsse3(src, n, dst) : 0;
+  return VectorPathInUse() ? DecodeWithSsse3(src, n, dst) : 0;
 }
 
 std::size_t EncodeAlphabetBlocks(const char* src, std::size_t n, char* dst) {
-  return kVector ? EncodeWithSsse3(src, n, dst) : 0;
+  return VectorPathInUse() ? EncodeWithSsse3(src, n, dst) : 0;
 }
 
 #else
+
+bool VectorPathInUse() { return false; }
+
+void UseTablesOnly(bool) {}
 
 std::size_t DecodeAlphabetBlocks(const char*, std::size_t, std::uint8_t*) { return 0; }
 

@@ -6,9 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "codec/Base64Blocks.h"
 #include "core/Exception.h"
-#include "TestSupport.h"
 #include "../support/TestHelpers.h"
+#include "TestSupport.h"
 
 namespace nx {
 namespace {
@@ -264,7 +265,22 @@ TEST(EncodeBase64Text, EncodesWithoutLineBreaksAtAnySize) {
 
 // ---- Differential checks of the fast paths against the plain versions ----
 
-TEST(Base64Differential, LineEncoderMatchesThePlainAlgorithm) {
+// Each check runs on the byte-wise table path and on the vector path, which
+// the processor may lack.
+class Base64Differential : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    const bool tablesOnly = GetParam();
+    if (!tablesOnly && !base64blocks::VectorPathInUse()) GTEST_SKIP() << "no vector instructions here";
+    base64blocks::UseTablesOnly(tablesOnly);
+  }
+  void TearDown() override { base64blocks::UseTablesOnly(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, Base64Differential, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Tables" : "Vector"; });
+
+TEST_P(Base64Differential, LineEncoderMatchesThePlainAlgorithm) {
   std::mt19937 random(20261215);
   for (int i = 0; i < 20000; ++i) {
     const std::string data = RandomString(random, 60);
@@ -275,7 +291,7 @@ TEST(Base64Differential, LineEncoderMatchesThePlainAlgorithm) {
   }
 }
 
-TEST(Base64Differential, LineDecoderMatchesThePlainAlgorithm) {
+TEST_P(Base64Differential, LineDecoderMatchesThePlainAlgorithm) {
   std::mt19937 random(4711);
   const std::string mostlyValid = std::string(Base64Alphabet) + "=====";
   const std::string withInvalid = mostlyValid + " \r\n\t!-\x80";
@@ -297,7 +313,7 @@ TEST(Base64Differential, LineDecoderMatchesThePlainAlgorithm) {
   }
 }
 
-TEST(Base64Differential, TextEncoderMatchesThePlainAlgorithm) {
+TEST_P(Base64Differential, TextEncoderMatchesThePlainAlgorithm) {
   std::mt19937 random(99);
   for (int i = 0; i < 5000; ++i) {
     const std::string data = RandomString(random, 400);
@@ -305,7 +321,7 @@ TEST(Base64Differential, TextEncoderMatchesThePlainAlgorithm) {
   }
 }
 
-TEST(Base64Differential, TextDecoderMatchesThePlainAlgorithm) {
+TEST_P(Base64Differential, TextDecoderMatchesThePlainAlgorithm) {
   std::mt19937 random(1234567);
   // Mostly clean text so that long runs take the fast path, with junk and pads sprinkled in.
   const std::string clean = std::string(Base64Alphabet) + std::string(Base64Alphabet);
@@ -320,7 +336,7 @@ TEST(Base64Differential, TextDecoderMatchesThePlainAlgorithm) {
   }
 }
 
-TEST(Base64Differential, DecodersMatchOnLongInputsWithSingleOddCharactersAtEveryOffset) {
+TEST_P(Base64Differential, DecodersMatchOnLongInputsWithSingleOddCharactersAtEveryOffset) {
   // Long clean runs go eight characters at a time; one "=", line break or invalid character falls
   // at any offset of such a step, so both groups of a step and the fallback after it are crossed.
   std::mt19937 random(515);
@@ -340,7 +356,7 @@ TEST(Base64Differential, DecodersMatchOnLongInputsWithSingleOddCharactersAtEvery
   }
 }
 
-TEST(Base64Differential, DecodersMatchWithEveryByteValueAtEveryOffsetOfTheBlocks) {
+TEST_P(Base64Differential, DecodersMatchWithEveryByteValueAtEveryOffsetOfTheBlocks) {
   // Sixteen characters are judged at once, the last groups by a block that overlaps the one before;
   // each of the 256 byte values at each position must be told apart exactly as the tables do.
   std::mt19937 random(16);
