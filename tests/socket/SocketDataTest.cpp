@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ struct AnnouncedCase {
   std::int32_t expected;  // the size the server's headers claim
   std::size_t bodyBytes;  // what actually arrives
 };
+
+void PrintTo(const AnnouncedCase& c, std::ostream* os) { *os << c.name; }
 
 class SocketReadDataAnnounced : public testing::TestWithParam<AnnouncedCase> {};
 
