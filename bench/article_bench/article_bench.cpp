@@ -1,7 +1,9 @@
 // Decoding and encoding whole articles in memory: a 20 MiB multipart/mixed
 // article with two base64 attachments, a 20 MiB plain article with uuencoded
-// blocks and a 5 MiB quoted-printable text article. Reports bytes per second
-// and the peak of heap memory a decode adds, as a multiple of the article size.
+// blocks and a 5 MiB quoted-printable text article; decoding also a hostile
+// article of 16,000 one-byte uuencoded blocks whose lines end in a lone CR.
+// Reports bytes per second and the peak of heap memory a decode adds, as a
+// multiple of the article size.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "core/Stream.h"
+#include "codec/UUCode.h"
 #include "message/nxmsg.h"
 
 namespace {
@@ -51,7 +54,7 @@ void operator delete[](void* pointer, std::size_t) noexcept { CountedFree(pointe
 
 namespace {
 
-enum Kind { MultipartBase64 = 0, PlainUU = 1, QuotedPrintableText = 2 };
+enum Kind { MultipartBase64 = 0, PlainUU = 1, QuotedPrintableText = 2, TinyUUBlocksCR = 3 };
 
 std::string Bytes(std::size_t size, std::uint64_t seed) {
   std::string data(size, '\0');
@@ -91,6 +94,8 @@ std::unique_ptr<nx::TnxArticle> MakeArticle(Kind kind) {
     // 45 bytes become 63 bytes of text.
     AddAttachment(*article, "first.bin", Bytes(MiB * 71 / 10, 3));
     AddAttachment(*article, "second.bin", Bytes(MiB * 71 / 10, 4));
+  } else if (kind == TinyUUBlocksCR) {
+    for (int i = 0; i < 16000; ++i) AddAttachment(*article, "f", std::string(1, static_cast<char>('A' + i % 26)));
   } else {
     article->SetCharSet(nx::csISO8859);
     const std::string line = "Gr\xfc\xdf" "e aus K\xf6ln: a line of ordinary text = with an equals sign.";
@@ -105,13 +110,27 @@ struct Fixture {
   nx::TMemoryStream text;  // as fetched: with the terminating "." line
 };
 
+// The uuencoded layout with every line ended by a lone CR, as the encoder
+// never writes it but an article may arrive.
+std::string TinyBlocksText(const nx::TnxArticle& article) {
+  std::string text = "From: bench@example.org\rSubject: tiny blocks\r\r";
+  for (int i = 0; i < article.Attachments().Count(); ++i) {
+    text += "begin 644 f\r" + nx::EncodeUULine(article.Attachments().Items(i).Data().View()) + "\r`\rend\r";
+  }
+  return text;
+}
+
 Fixture& FixtureOf(Kind kind) {
   static std::map<Kind, Fixture> fixtures;
   auto found = fixtures.find(kind);
   if (found != fixtures.end()) return found->second;
   Fixture& fixture = fixtures[kind];
   fixture.article = MakeArticle(kind);
-  fixture.article->SaveToStream(fixture.text);
+  if (kind == TinyUUBlocksCR) {
+    fixture.text.WriteString(TinyBlocksText(*fixture.article));
+  } else {
+    fixture.article->SaveToStream(fixture.text);
+  }
   fixture.text.Seek(0, nx::SeekOrigin::End);
   fixture.text.WriteString(".\r\n");
   return fixture;
@@ -171,6 +190,7 @@ const char* KindName(Kind kind) {
   switch (kind) {
     case MultipartBase64: return "multipart_base64_20MiB";
     case PlainUU: return "plain_uuencoded_20MiB";
+    case TinyUUBlocksCR: return "uuencoded_16000_tiny_blocks_cr";
     default: return "quoted_printable_text_5MiB";
   }
 }
@@ -184,6 +204,9 @@ void Register() {
         ->Arg(kind)
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark((std::string("Decode/") + KindName(TinyUUBlocksCR)).c_str(), BM_DecodeArticle)
+      ->Arg(TinyUUBlocksCR)
+      ->Unit(benchmark::kMillisecond);
 }
 
 const bool registered = (Register(), true);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "core/Exception.h"
@@ -94,9 +94,19 @@ std::string TMemoryStream::Release() {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A directory opens for reading here, and some files open but fail to
+  // read: each is a file whose bytes cannot be had, reported as one.
+  const auto cannotOpen = [&fileName](int osError) {
+    return EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(osError), osError);
+  };
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
+  if (file == nullptr) throw cannotOpen(errno);
+  std::string bytes;
+  char chunk[65536];
+  std::size_t count = 0;
+  while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, count);
+  if (std::ferror(file.get()) != 0) throw cannotOpen(errno);
+  data_ = std::move(bytes);
   position_ = 0;
 }
 

@@ -57,13 +57,24 @@ std::size_t TnxCustomDecoder::BytesBefore(std::string_view marker) {
 }
 
 std::size_t TnxCustomDecoder::BytesBeforeBlockEnd() {
+  // Lines end where the line source ends them: at CR LF, LF or a lone CR.
   const std::string_view text = Text();
   const std::size_t from = std::min(Position(), text.size());
-  for (std::size_t at = text.find('\n', from); at != std::string_view::npos; at = text.find('\n', at + 1)) {
-    const char next = at + 1 < text.size() ? text[at + 1] : '`';
-    if (next == '`' || next == 'e' || next == 'E') return at - from;
+  std::size_t cr = text.find('\r', from);
+  std::size_t lf = text.find('\n', from);
+  while (cr != std::string_view::npos || lf != std::string_view::npos) {
+    const std::size_t end = std::min(cr, lf);
+    const std::size_t next = end == cr && end + 1 == lf ? end + 2 : end + 1;
+    if (next >= text.size()) break;
+    if (text[next] == '`' || text[next] == 'e' || text[next] == 'E') return end - from;
+    if (cr < next) cr = text.find('\r', next);
+    if (lf < next) lf = text.find('\n', next);
   }
   return text.size() - from;
+}
+
+void TnxCustomDecoder::FitCapacity(std::string& data) {
+  if (data.capacity() - data.size() > data.size() / 8 + 64) data.shrink_to_fit();
 }
 
 std::size_t TnxCustomDecoder::CountTextLines(bool& beginFound) {
@@ -233,6 +244,9 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
       TnxQPBatchDecoder qp(item->Data());
       for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
       qp.Finish();
+      std::string data = item->Data().Release();
+      FitCapacity(data);
+      item->Data().Assign(std::move(data));
     } else {
       std::string data;
       if (how.encoding == 1) {
@@ -247,6 +261,7 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
           data.append("\r\n");
         }
       }
+      FitCapacity(data);
       item->Data().Assign(std::move(data));
     }
     message_->Attachments().Add(std::move(item));
@@ -286,6 +301,7 @@ void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
         if (AtEnd() || line == "`" || IsUpperEnd(line)) break;
         if (!line.empty()) DecodeUULine(line, data);
       }
+      FitCapacity(data);
       item->Data().Assign(std::move(data));
     } catch (const Exception&) {
       throw EMessageParserError(msgAttachmentDecodeError);

@@ -61,7 +61,8 @@ class TnxCustomDecoder {
   // Bytes from here to the next occurrence of marker, or to the end.
   std::size_t BytesBefore(std::string_view marker);
   // Bytes from here to the next line that may end a uuencoded block (one
-  // starting with a grave accent or the letter e), or to the end.
+  // starting with a grave accent or the letter e), or to the end; lines end
+  // as the line source ends them.
   std::size_t BytesBeforeBlockEnd();
   // Lines from here up to the first uuencode begin line or the end; the
   // position does not move. beginFound tells which one stopped the count.
@@ -86,6 +87,9 @@ class TnxCustomDecoder {
   PartEnd PartEndOf(std::string_view line) const;
 
   static DataEncoding DataEncodingOf(std::string_view transferEncoding);
+  // The room reserved from an estimate of the text can far exceed what the
+  // data decode to; an attachment keeps little more than its bytes.
+  static void FitCapacity(std::string& data);
   // Decodes one base64 or uuencoded data line; lines that carry no data are skipped.
   static void AppendDataLine(std::string_view line, bool uuencoded, std::string& data);
   std::string GeneratedName(std::string_view prefix) const;

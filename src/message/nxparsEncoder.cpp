@@ -101,10 +101,8 @@ void TnxCustomEncoder::EncodeArticle() {
   const std::string type = message_.ContentType();
   const bool htmlOrRtf = type == "text/html" || type == "text/rtf";
   const TnxAttList& attachments = message_.Attachments();
-  if (type == "multipart/mixed") {
-    WriteMultipart(type, MultipartForm::Mixed);
-  } else if (type == "multipart/alternative") {
-    WriteMultipart(type, MultipartForm::Alternative);
+  if (type == "multipart/mixed" || type == "multipart/alternative") {
+    WriteMultipart(type);
   } else if (type == "text/plain" || (!message_.DetermineContentType() && !htmlOrRtf)) {
     if (attachments.Count() == 0) {
       WriteTextBody(type);
@@ -133,7 +131,7 @@ void TnxCustomEncoder::WriteLosslessSinglePart() {
   // attachments: then only the mixed layout keeps everything.
   const int count = message_.Attachments().Count();
   if (count > 1 || (count == 1 && !message_.Body().empty())) {
-    WriteMultipart("multipart/mixed", MultipartForm::Mixed);
+    WriteMultipart("multipart/mixed");
   } else {
     WriteSinglePart();
   }
@@ -268,24 +266,25 @@ std::string TnxCustomEncoder::NewBoundary() {
   return boundary;
 }
 
-void TnxCustomEncoder::WriteMultipart(std::string_view type, MultipartForm form) {
+void TnxCustomEncoder::WriteMultipart(std::string_view type) {
   const std::string boundary = NewBoundary();
   const std::string delimiter = "--" + boundary;
+  const std::string closingDelimiter = delimiter + "--";
   WriteHeaderLine("Content-Type: " + std::string(type) + "; boundary=" + Quoted(boundary));
   WriteLine("");
   WriteLine(MessageText(msgMultipartPreamble));
   WriteLine("");
   WriteLine(delimiter);
-  if (form == MultipartForm::Mixed && !message_.Body().empty()) {
+  const TnxAttList& attachments = message_.Attachments();
+  if (!message_.Body().empty() || attachments.Count() == 0) {
     WriteTextPartHeaders("text/plain");
     WriteLine("");
     EncodeBodyLines();
     for (const std::string& line : workLines_) WriteLine(line);
     workLines_.clear();
     WriteLine("");
-    WriteLine(delimiter);
+    WriteLine(attachments.Count() == 0 ? closingDelimiter : delimiter);
   }
-  const TnxAttList& attachments = message_.Attachments();
   for (int i = 0; i < attachments.Count(); ++i) {
     const TnxAttItem& item = attachments.Items(i);
     if (i > 0) WriteLine(delimiter);
@@ -293,7 +292,7 @@ void TnxCustomEncoder::WriteMultipart(std::string_view type, MultipartForm form)
     WriteLine("");
     WriteAttachmentData(item);
     WriteLine("");
-    if (i == attachments.Count() - 1) WriteLine(delimiter + "--");
+    if (i == attachments.Count() - 1) WriteLine(closingDelimiter);
   }
 }
 

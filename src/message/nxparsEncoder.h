@@ -50,8 +50,6 @@ class TnxCustomEncoder {
   void WriteHeaderLine(std::string_view line);
 
  private:
-  enum class MultipartForm { Mixed, Alternative };
-
   void EncodeBodyLines();
   void WriteTextPartHeaders(std::string_view type);
   void WriteTextBody(std::string_view type);
@@ -62,7 +60,10 @@ class TnxCustomEncoder {
   // "_htmbody.htm" or "_rtfbody.rtf": it holds the HTML or RTF body itself.
   bool IsBodyFile(const TnxAttItem& item) const;
   void WriteAttachmentHeaders(const TnxAttItem& item);
-  void WriteMultipart(std::string_view type, MultipartForm form);
+  // The body lines, when there are any, are the first part (text/plain: in an
+  // alternative the plain one); without attachments that part is written even
+  // when empty, so that every multipart holds a part and is closed.
+  void WriteMultipart(std::string_view type);
   void WriteAttachmentData(const TnxAttItem& item);
   void WriteUUArticle();
   std::string NewBoundary();

@@ -185,6 +185,9 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
     }
     qp.Finish();
     if (end != PartEnd::EndOfData) DropDelimiterLineBreak(item.Data());
+    std::string data = item.Data().Release();
+    FitCapacity(data);
+    item.Data().Assign(std::move(data));
     return end;
   }
   std::string data;
@@ -202,6 +205,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
     }
   }
   if (how.encoding == 0 && end != PartEnd::EndOfData && data.ends_with("\r\n")) data.resize(data.size() - 2);
+  FitCapacity(data);
   item.Data().Assign(std::move(data));
   return end;
 }

@@ -20,7 +20,9 @@ constexpr int LongestWaitMs = 1000;
 constexpr long SocketEvents =
     platform::EventRead | platform::EventWrite | platform::EventConnect | platform::EventClose;
 constexpr std::size_t LongestHostName = 127;
-constexpr std::int64_t MostReserved = std::int64_t{256} << 20;
+// The most room taken on a size the server announces; a block that proves
+// larger grows from what arrives.
+constexpr std::int64_t MostReserved = std::int64_t{1} << 20;
 
 // transferred * 100 / whole, rounded to the nearest integer, halves to even.
 std::int32_t Percent(std::int64_t transferred, std::int64_t whole) {
@@ -482,8 +484,8 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   readable_ = false;
   stream.Seek(0, SeekOrigin::End);
   const auto blockStart = static_cast<std::size_t>(stream.Size());
-  // Room for the announced size saves regrowing a large block several times;
-  // a wild estimate is not trusted beyond a sane bound.
+  // Room for the announced size saves regrowing a block; the announcement is
+  // only the server's word, so it is trusted up to a modest bound.
   if (expectedBytes > 0) {
     stream.Reserve(blockStart + static_cast<std::size_t>(std::min<std::int64_t>(expectedBytes, MostReserved)) + DataAreaSize);
   }

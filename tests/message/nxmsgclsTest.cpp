@@ -256,10 +256,36 @@ TEST_F(TnxAttListTest, AddFileReadsTheWholeFile) {
   EXPECT_EQ(list.Items(1).Encoding(), 2);
 }
 
-TEST_F(TnxAttListTest, AddFileOfAMissingFileAppendsNothing) {
-  TnxAttList list;
-  EXPECT_THROW(list.AddFile((dir_ / "missing.bin").string()), EFOpenError);
-  EXPECT_EQ(list.Count(), 0);
+// A file whose bytes cannot be had, whether it does not open or does not
+// read, raises the file error "Cannot open file" with the path and the reason,
+// and leaves the list as it was.
+TEST_F(TnxAttListTest, AddFileOfAFileThatCannotBeReadAppendsNothing) {
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  std::filesystem::create_directories(dir_ / "folder.bin");
+  const std::vector<Case> cases = {
+      {(dir_ / "missing.bin").string(), "No such file or directory"},
+      {(dir_ / "folder.bin").string(), "Is a directory"},
+      // Opens, but reading its first bytes fails.
+      {"/proc/self/mem", "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TnxAttList list;
+    list.AddFile(WriteFile("kept.txt", "kept"));
+    try {
+      list.AddFile(c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + c.path + "\". " + c.reason);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not the file error: " << e.what();
+    }
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Data().View(), "kept");
+  }
 }
 
 TEST_F(TnxAttListTest, ItemsOutsideTheListRaiseTheIndexError) {

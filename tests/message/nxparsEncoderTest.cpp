@@ -208,11 +208,28 @@ INSTANTIATE_TEST_SUITE_P(
                      Basic(a);
                      a.SetDetermineContentType(false);
                      a.SetContentType("multipart/alternative");
-                     a.Body() = {"not written in this form"};
+                     a.Body() = {"the plain alternative"};
                      AddAttachment(a, "_alt.0", "text/plain", 2, "plain\r\n");
                      AddAttachment(a, "_alt.1", "text/html", 2, "<b>rich</b>\r\n");
                    },
-                   {"not written in this form"}},
+                   {"the plain alternative"}},
+        // Without attachments the body is the only part, and the multipart is closed.
+        LayoutCase{"alternative_body_only",
+                   [](TnxArticle& a) {
+                     Basic(a);
+                     a.SetDetermineContentType(false);
+                     a.SetContentType("multipart/alternative");
+                     a.Body() = {"plain one", ".two"};
+                   },
+                   {"plain one", ".two"}},
+        LayoutCase{"mixed_body_only",
+                   [](TnxArticle& a) {
+                     Basic(a);
+                     a.SetDetermineContentType(false);
+                     a.SetContentType("multipart/mixed");
+                     a.Body() = {"plain one", ".two"};
+                   },
+                   {"plain one", ".two"}},
         LayoutCase{"forced_type_with_attachment",
                    [](TnxArticle& a) {
                      Basic(a);

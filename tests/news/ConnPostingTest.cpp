@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 #include "ConnTestSupport.h"
 #include "TempDir.h"
@@ -174,15 +176,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidationCase{"NoSubject", "a@example.com", "test.one", "", "Subject header is required"}),
     [](const ::testing::TestParamInfo<ValidationCase>& info) { return info.param.name; });
 
+// Missing, a directory, or opening but failing to read: the post fails with
+// the file error alone and nothing is attached.
 TEST(ConnPosting, AFileThatCannotBeReadFailsThePostBeforeAnythingIsSent) {
-  ConnSession s;
-  s.Start();
-  Compose(*s.conn);
-  ASSERT_TRUE(s.conn->AddAttachment("/no/such/dir/file.bin"));
-  EXPECT_FALSE(s.conn->PostArticle());
-  EXPECT_NE(s.conn->Response().find("/no/such/dir/file.bin"), std::string::npos) << s.conn->Response();
-  EXPECT_TRUE(s.End().empty());
-  EXPECT_TRUE(s.server.Received().empty());
+  testing::TempDir files;
+  const std::string folder = (files.Path() / "folder.bin").string();
+  std::filesystem::create_directories(folder);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/no/such/dir/file.bin", "No such file or directory"},
+      {folder, "Is a directory"},
+      {"/proc/self/mem", "Input/output error"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    ConnSession s;
+    s.Start();
+    Compose(*s.conn);
+    ASSERT_TRUE(s.conn->AddAttachment(path));
+    EXPECT_FALSE(s.conn->PostArticle());
+    EXPECT_EQ(s.conn->Response(), "Cannot open file \"" + path + "\". " + reason);
+    EXPECT_EQ(s.conn->AttachmentCount(), 0);
+    EXPECT_TRUE(s.End().empty());
+    EXPECT_TRUE(s.server.Received().empty());
+  }
 }
 
 TEST(ConnPosting, AnExtraHeaderWithALineBreakIsRefusedBeforeAnythingIsSent) {

@@ -133,6 +133,26 @@ std::vector<PostCase> PostCases() {
          c.SetBodyText("uuencoded file");
        },
        "uuencoded file", {kPicture}, ""},
+      {"UuencodedWithEncodingZero",
+       [](TConn& c) {
+         c.SetEncoding(0);
+         c.SetBodyText("two uuencoded files");
+       },
+       "two uuencoded files", {kPicture, kNotes}, ""},
+      // A multipart without files holds the body as its one text part; the
+      // empty line after that part reads back as an empty last body line.
+      {"AlternativeWithoutAttachments",
+       [](TConn& c) {
+         c.SetContentType("multipart/alternative");
+         c.SetBodyText("the plain alternative\r\n.second line");
+       },
+       "the plain alternative\r\n.second line\r\n", {}, "multipart/alternative"},
+      {"MixedWithoutAttachments",
+       [](TConn& c) {
+         c.SetContentType("multipart/mixed");
+         c.SetBodyText("only text");
+       },
+       "only text\r\n", {}, "multipart/mixed"},
   };
 }
 

@@ -77,6 +77,30 @@ TEST(NNTPPost, SendsTheRenderedArticleDotStuffedFromATemporaryFileItDeletes) {
   EXPECT_TRUE(s.End().empty());
 }
 
+// The server drops the connection while a large article is still going out:
+// the post fails and the temporary file that held the article is gone.
+TEST(NNTPPost, AConnectionResetDuringTheSendLeavesNoTemporaryFile) {
+  PostSession s;
+  for (int i = 0; i < 100'000; ++i) s.article.Body().push_back("line " + std::to_string(i) + std::string(70, 'x'));
+  s.Greeted().Expect("POST").Reply("340 send article").ExpectBytes(s.Stuffed().substr(0, 10000)).ResetConnection();
+  s.Start();
+  s.client->TimeCounter().SetTimeOut(10);
+  std::vector<std::filesystem::path> duringSend;
+  s.client->OnProgress = [&](TskSocket&, std::int32_t, std::int32_t) {
+    if (duringSend.empty()) duringSend = TempFilesHolding(s.Rendered());
+  };
+  EXPECT_THROW(s.client->Post(), ESocketError);
+  EXPECT_EQ(s.events, std::vector<std::string>{"posting"});
+  ASSERT_EQ(duringSend.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(duringSend.front()));
+  EXPECT_FALSE(s.client->Connected());
+  // The server took only the start of the article; the rest it read before
+  // resetting is all it may report.
+  for (const std::string& failure : s.End()) {
+    EXPECT_EQ(failure.rfind("unexpected after the script: ", 0), 0u) << failure.substr(0, 300);
+  }
+}
+
 struct RefusalCase {
   const char* name;
   std::string postReply;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "FakeServer.h"
+#include "HeapCounter.h"
 #include "socket/Socket.h"
 #include "socket/SocketExceptions.h"
 #include "core/TempFileStream.h"
@@ -102,6 +105,46 @@ TEST(SocketReadData, ProgressCountsAgainstSeventySixBytesALine) {
     server.Finish();
   }
 }
+
+struct AnnouncedCase {
+  const char* name;
+  bool sizeInLines;
+  std::int32_t expected;  // the size the server's headers claim
+  std::size_t bodyBytes;  // what actually arrives
+};
+
+void PrintTo(const AnnouncedCase& c, std::ostream* os) { *os << c.name; }
+
+class SocketReadDataAnnounced : public testing::TestWithParam<AnnouncedCase> {};
+
+// An announced size is the server's word: room is taken for it only up to a
+// modest bound, and a block larger than the room grows from what arrives.
+TEST_P(SocketReadDataAnnounced, ReservesNoMoreThanArrivesOrAModestBound) {
+  std::string body;
+  while (body.size() < GetParam().bodyBytes) body += std::string(74, 'x') + "\r\n";
+  FakeServer server;
+  server.Accept().Send(body + ".\r\n");
+  TskSocket socket;
+  socket.SizeInLines = GetParam().sizeInLines;
+  Connect(socket, server);
+  TMemoryStream stream;
+  const std::size_t before = test::HeapInUse();
+  test::ResetHeapPeak();
+  socket.ReadData(stream, GetParam().expected);
+  const std::size_t peak = test::HeapPeak() - before;
+  EXPECT_TRUE(stream.View() == body + ".\r\n");
+  EXPECT_LT(peak, 4 * body.size() + (std::size_t{2} << 20)) << "peak " << peak;
+  EXPECT_TRUE(server.Finish().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SocketReadDataAnnounced,
+    testing::Values(AnnouncedCase{"MillionsOfLines", true, 3'000'000, 1000},
+                    AnnouncedCase{"LargestLineCount", true, INT32_MAX, 1000},
+                    AnnouncedCase{"LargestByteCount", false, INT32_MAX, 1000},
+                    AnnouncedCase{"FewLinesAnnouncedManyArrive", true, 10, 3 << 20},
+                    AnnouncedCase{"AsAnnounced", true, 40'000, 40'000 * 76}),
+    [](const testing::TestParamInfo<AnnouncedCase>& info) { return info.param.name; });
 
 TEST(SocketReadData, ProgressMayPassOneHundred) {
   FakeServer server;

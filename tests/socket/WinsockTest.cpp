@@ -4,6 +4,9 @@
 
 #include <cerrno>
 
+#include "FakeServer.h"
+#include "TestHelpers.h"
+#include "platform/NotificationWindow.h"
 #include "socket/Socket.h"
 #include "socket/SocketExceptions.h"
 #include "TestHelpers.h"
@@ -81,6 +84,97 @@ TEST(Winsock, SynchronousLookups) {
   EXPECT_EQ(binding.htons(port), 119);
   EXPECT_FALSE(binding.getservbyname("no-such-service", "tcp", port));
   EXPECT_FALSE(binding.gethostname().empty());
+}
+
+// Stand-ins for the library's asynchronous lookups, so that no name server is
+// asked: a host lookup that completes with "host not found", a service lookup
+// that never completes, and counters of the lookups started.
+constexpr platform::AsyncHandle StandInRequest = 4711;
+int hostLookups = 0;
+int serviceLookups = 0;
+
+platform::AsyncHandle HostNotFound(platform::NotificationWindow* window, unsigned message, const char*) {
+  ++hostLookups;
+  platform::Notification done;
+  done.message = message;
+  done.handle = StandInRequest;
+  done.lParam = std::uint32_t{platform::ErrorHostNotFound} << 16;
+  window->Post(std::move(done));
+  return StandInRequest;
+}
+
+platform::AsyncHandle ServiceNeverFound(platform::NotificationWindow*, unsigned, const char*, const char*) {
+  ++serviceLookups;
+  return StandInRequest;
+}
+
+TskWinsock::FunctionFinder WithStandInLookups() {
+  return [](const std::string& name) -> platform::GenericFunction {
+    if (name == "WSAAsyncGetHostByName") return reinterpret_cast<platform::GenericFunction>(&HostNotFound);
+    if (name == "WSAAsyncGetServByName") return reinterpret_cast<platform::GenericFunction>(&ServiceNeverFound);
+    return platform::FindSocketFunction(name);
+  };
+}
+
+TEST(SocketLookup, AHostLookupFailingWith11001RaisesHostNotFound) {
+  TskWinsock binding(platform::SocketLibraryFileName(), WithStandInLookups());
+  TskSocket socket(binding);
+  socket.TimeCounter().SetTimeOut(5);
+  socket.Server = "news.example.invalid:119";
+  hostLookups = 0;
+  EXPECT_EQ(test::MessageOf<ESocketError>([&] { socket.Open(); }), "[11001] Host not found");
+  EXPECT_EQ(hostLookups, 1);
+  EXPECT_FALSE(socket.Connected());
+}
+
+// A service lookup that times out leaves the default port, and the time-out
+// stays set to end the connect that follows, though a server listens there.
+TEST(SocketLookup, AServiceLookupTimingOutGivesTheDefaultPortAndEndsTheConnect) {
+  test::FakeServer server;
+  server.Accept();
+  server.Start();
+  TskWinsock binding(platform::SocketLibraryFileName(), WithStandInLookups());
+  TskSocket socket(binding);
+  socket.TimeCounter().SetTimeOut(1);
+  socket.Server = "127.0.0.1";
+  socket.DefaultPort = server.Port();
+  serviceLookups = 0;
+  socket.Open();
+  EXPECT_EQ(serviceLookups, 1);
+  EXPECT_EQ(socket.Port(), server.Port());
+  EXPECT_THROW(socket.Connect(), ETimedOutError);
+  EXPECT_FALSE(socket.Connected());
+  server.Finish();
+}
+
+// A port after the colon is used as it is, with no service lookup; a port of
+// 0 is none and asks for the service, which here never answers.
+TEST(SocketLookup, HostAndPortConnectWithoutAServiceLookup) {
+  test::FakeServer server;
+  server.Accept().Reply("200 ready");
+  server.Start();
+  TskWinsock binding(platform::SocketLibraryFileName(), WithStandInLookups());
+  TskSocket socket(binding);
+  socket.TimeCounter().SetTimeOut(5);
+  socket.Server = "127.0.0.1:" + std::to_string(server.Port());
+  serviceLookups = 0;
+  hostLookups = 0;
+  socket.Open();
+  socket.Connect();
+  std::string line;
+  EXPECT_EQ(socket.ReadReply(line), 200);
+  EXPECT_EQ(serviceLookups, 0);
+  EXPECT_EQ(hostLookups, 0);
+  socket.Close();
+  EXPECT_TRUE(server.Finish().empty());
+
+  TskSocket noPort(binding);
+  noPort.TimeCounter().SetTimeOut(1);
+  noPort.Server = "127.0.0.1:0";
+  noPort.DefaultPort = 7;
+  noPort.Open();
+  EXPECT_EQ(serviceLookups, 1);
+  EXPECT_EQ(noPort.Port(), 7);
 }
 
 }  // namespace
