@@ -7,12 +7,13 @@
 
 namespace nx::testing {
 
-// A fresh directory under the system's temporary directory, removed with its contents.
+// A fresh directory under the system's temporary directory (or under parent),
+// removed with its contents.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
     std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("nx-test-" + std::to_string(seed()) + std::to_string(seed()));
+    path_ = parent / ("nx-test-" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
