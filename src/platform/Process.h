@@ -20,7 +20,8 @@ inline constexpr std::int32_t kWaitFailed = -1;
 // or a backslash ends the line.
 std::optional<std::vector<std::string>> SplitCommandLine(std::string_view commandLine);
 
-// Starts arguments[0] (searched in PATH when it holds no "/") with the
+// Starts arguments[0] (searched in PATH when it holds no "/"; a relative path
+// is taken from this process's current directory, not from directory) with the
 // arguments, without a shell, in directory (empty: this process's current
 // directory, which never changes), with this process's environment and open
 // files. Waits up to timeoutMs milliseconds (negative: no limit) for it to end:

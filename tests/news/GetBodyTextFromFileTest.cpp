@@ -67,6 +67,39 @@ TEST(GetBodyTextFromFile, RunsTheProgramInItsOwnDirectoryAndReadsWhatItWrote) {
   EXPECT_EQ(s.PostedBody(), (Lines{"made by", "the program"}));
 }
 
+// A relative program path is found from the caller's directory before the
+// program starts in its own; the relative input file is read from there too.
+// The directory lies below the current one, so that no ".." can climb out of
+// the program's directory back to it.
+TEST(GetBodyTextFromFile, FindsTheProgramFromTheCallersDirectory) {
+  testing::TempDir dir(std::filesystem::current_path());
+  std::filesystem::create_directory(dir.Path() / "sub");
+  const std::string script =
+      MakeScript(dir, "sub/make.sh", "printf 'made by\\r\\nthe program\\r\\n' > \"$1\"\n");
+  const std::string relative = std::filesystem::relative(script).string();
+  ASSERT_EQ(relative, dir.Path().filename() / "sub" / "make.sh");
+  const std::string output = dir.File("sub/out.txt");
+  struct Case {
+    std::string program;
+    std::string params;
+    std::string inputFile;
+  };
+  const std::vector<Case> cases = {
+      {relative, "out.txt", "out.txt"},
+      {script, "out.txt", "out.txt"},
+      {"sh", script + " " + output, output},
+  };
+  for (const auto& c : cases) {
+    BodySession s;
+    s.conn->SetPGPPath(c.program);
+    s.conn->SetPGPParams(c.params);
+    ASSERT_TRUE(s.conn->GetBodyTextFromFile(c.inputFile, true, false)) << c.program << ": " << s.conn->Response();
+    EXPECT_EQ(s.conn->Response(), "") << c.program;
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.program;
+    EXPECT_EQ(s.PostedBody(), (Lines{"made by", "the program"})) << c.program;
+  }
+}
+
 TEST(GetBodyTextFromFile, AProgramWithoutADirectoryRunsInTheCurrentDirectory) {
   test::TempDir dir;
   const std::string file = dir.File("pwd.txt");

@@ -11,13 +11,13 @@
 
 namespace nx::test {
 
-// A fresh directory with a unique name under the system's temporary directory,
-// removed with its contents: where every test makes its files.
+// A fresh directory with a unique name under the system's temporary directory
+// (or under parent), removed with its contents: where every test makes its files.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
     std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("nx-test-" + std::to_string(seed()) + std::to_string(seed()));
+    path_ = parent / ("nx-test-" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {

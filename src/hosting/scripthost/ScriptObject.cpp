@@ -79,9 +79,26 @@ py::object FromVariant(const VARIANT& variant) {
 
 }  // namespace
 
-TScriptObject::TScriptObject(IDispatch* object) : object_(object), members_(ReadMembers()) {}
+TScriptObject::TScriptObject(IDispatch* object)
+    : object_(object), owner_(std::this_thread::get_id()), members_(ReadMembers()) {}
 
-TScriptObject::~TScriptObject() { object_->Release(); }
+// The last release may talk to a server (a Conn says QUIT and waits for the
+// reply), so other Python threads run meanwhile, as during Invoke.
+TScriptObject::~TScriptObject() {
+  if (PyGILState_Check() == 0) {
+    object_->Release();
+    return;
+  }
+  py::gil_scoped_release unlocked;
+  object_->Release();
+}
+
+void TScriptObject::CheckThread() const {
+  if (std::this_thread::get_id() != owner_) {
+    throw TAutomationError(RPC_E_WRONG_THREAD, u"",
+                           u"The application called an interface that was marshalled for a different thread.");
+  }
+}
 
 std::vector<TScriptObject::TMember> TScriptObject::ReadMembers() const {
   std::vector<TMember> members;
@@ -107,6 +124,7 @@ std::vector<TScriptObject::TMember> TScriptObject::ReadMembers() const {
 }
 
 DISPID TScriptObject::IdOfName(const std::u16string& name) const {
+  CheckThread();
   std::u16string copy = name;
   OLECHAR* names[] = {copy.data()};
   DISPID dispid = DISPID_UNKNOWN;
@@ -121,6 +139,7 @@ bool TScriptObject::IsMethod(DISPID dispid) const {
 }
 
 py::object TScriptObject::Invoke(DISPID dispid, WORD flags, const std::vector<py::object>& args) const {
+  CheckThread();
   // The platform passes arguments last first.
   std::vector<TVariantHolder> variants(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) ToVariant(args[i], variants[args.size() - 1 - i].value);

@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AutoInterfaces.h"
@@ -12,10 +13,15 @@ namespace nx::scripthost {
 namespace py = pybind11;
 using namespace nx::platform;
 
+// A call on an object from a thread other than the one that created it.
+inline constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010E);
+
 // An automation object as a Python script uses it: members by name (without
 // regard to letter case) or by dispatch identifier, values converted between
 // Python and variants (None/bool/int/str/tuple <-> empty/boolean/integer/
-// string/array). Failures raise TAutomationError.
+// string/array). Failures raise TAutomationError. Objects are apartment-
+// threaded: only the creating thread may call them; the last release may come
+// from any thread.
 class TScriptObject {
  public:
   struct TMember {
@@ -26,7 +32,7 @@ class TScriptObject {
     VARTYPE result;
   };
 
-  // Takes over the caller's reference.
+  // Takes over the caller's reference; the calling thread becomes the object's own.
   explicit TScriptObject(IDispatch* object);
   ~TScriptObject();
   TScriptObject(const TScriptObject&) = delete;
@@ -41,8 +47,11 @@ class TScriptObject {
 
  private:
   std::vector<TMember> ReadMembers() const;
+  // Throws RPC_E_WRONG_THREAD unless called on the object's own thread.
+  void CheckThread() const;
 
   IDispatch* object_;
+  std::thread::id owner_;
   std::vector<TMember> members_;
 };
 

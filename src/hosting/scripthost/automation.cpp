@@ -118,7 +118,8 @@ PYBIND11_MODULE(automation, module) {
   for (const auto& [name, code] : {std::pair{"E_UNEXPECTED", E_UNEXPECTED}, {"DISP_E_MEMBERNOTFOUND", DISP_E_MEMBERNOTFOUND},
                                    {"DISP_E_UNKNOWNNAME", DISP_E_UNKNOWNNAME}, {"DISP_E_TYPEMISMATCH", DISP_E_TYPEMISMATCH},
                                    {"DISP_E_OVERFLOW", DISP_E_OVERFLOW}, {"DISP_E_BADPARAMCOUNT", DISP_E_BADPARAMCOUNT},
-                                   {"DISP_E_PARAMNOTFOUND", DISP_E_PARAMNOTFOUND}})
+                                   {"DISP_E_PARAMNOTFOUND", DISP_E_PARAMNOTFOUND},
+                                   {"RPC_E_WRONG_THREAD", nx::scripthost::RPC_E_WRONG_THREAD}})
     module.attr(name) = static_cast<std::uint32_t>(code);
   for (const auto& [name, vt] : {std::pair{"VT_VOID", VT_VOID}, {"VT_I2", VT_I2}, {"VT_I4", VT_I4},
                                  {"VT_BSTR", VT_BSTR}, {"VT_BOOL", VT_BOOL}, {"VT_VARIANT", VT_VARIANT}})

@@ -29,22 +29,28 @@ struct NotificationWindow::Queue {
   Queue(const Queue&) = delete;
   Queue& operator=(const Queue&) = delete;
 
+  // The flag and the descriptor change together under the lock, so the
+  // descriptor is readable exactly while the flag is set.
   void Post(Notification notification) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      pending.push_back(std::move(notification));
-      posted = true;
-    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    pending.push_back(std::move(notification));
+    if (posted.exchange(true)) return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
   }
 
   // Cheap when nothing was posted: no system call.
   std::deque<Notification> Take() {
-    if (!posted.exchange(false)) return {};
+    if (!posted.load()) return {};
+    return Drain();
+  }
+
+  // Also used when poll reports the descriptor, whatever the flag said then.
+  std::deque<Notification> Drain() {
+    const std::lock_guard<std::mutex> lock(mutex);
     std::uint64_t count = 0;
     [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
-    const std::lock_guard<std::mutex> lock(mutex);
+    posted = false;
     return std::exchange(pending, {});
   }
 };
@@ -159,7 +165,7 @@ int NotificationWindow::Pump(int timeoutMs, const std::function<void(const Notif
         if (it != watched_.end()) CollectSocketEvents(fds[i].fd, it->second, fds[i].revents);
       }
     }
-    if (polled > 0 && (fds[0].revents & POLLIN) != 0) ready = queue_->Take();
+    if (polled > 0 && (fds[0].revents & POLLIN) != 0) ready = queue_->Drain();
   }
   // Events found on the sockets come after what other threads posted.
   for (Notification& event : events_) ready.push_back(std::move(event));

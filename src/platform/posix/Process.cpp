@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -29,6 +30,15 @@ void ReapLater(pid_t pid) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+}
+
+// A relative program path with a directory part names a file from this
+// process's current directory, not from the child's starting directory.
+std::string ProgramPath(const std::string& program, const std::string& directory) {
+  if (directory.empty() || program.find('/') == std::string::npos) return program;
+  std::error_code error;
+  const auto path = std::filesystem::absolute(program, error);
+  return error ? program : path.string();
 }
 
 std::int32_t Fail(int error) {
@@ -87,8 +97,9 @@ std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::
   if (const int error = posix_spawn_file_actions_init(&actions); error != 0) return Fail(error);
   int error = 0;
   if (!directory.empty()) error = posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  const std::string program = ProgramPath(arguments.front(), directory);
   pid_t pid = 0;
-  if (error == 0) error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  if (error == 0) error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return Fail(error);
 
