@@ -63,14 +63,22 @@ class TnxCustomDecoder {
   // Bytes from here to the next line that may end a uuencoded block (one
   // starting with a grave accent or the letter e), or to the end.
   std::size_t BytesBeforeBlockEnd();
-  // Lines from here up to the first uuencode begin line or the end; the
-  // position does not move. beginFound tells which one stopped the count.
+  // Lines from here up to the first uuencode or yEnc begin line or the end;
+  // the position does not move. beginFound tells which one stopped the count.
   std::size_t CountTextLines(bool& beginFound);
 
   void ReadHeaderBlock(TnxHeaders& list);
   void DecodeMime();
   void DecodePlain();
   void DecodeUUBlocks(std::string_view beginLine);
+  // A =ybegin line starts a line between here and the position end.
+  bool YEncBlockBefore(std::size_t end);
+  // Decodes the yEnc block of beginLine, read from the line source, into an
+  // attachment and goes on after it; the block's text ends at end at most.
+  void DecodeYEncBlock(std::string_view beginLine, std::size_t end);
+  // An unencoded part of type text/plain or application/octet-stream holding
+  // yEnc blocks: each becomes an attachment, the other lines are dropped.
+  PartEnd ReadYEncPart();
   void DecodeTextBody();
   void DecodeWholeBodyAttachment();
   void StoreFailedArticle(const std::string& text);
@@ -86,6 +94,8 @@ class TnxCustomDecoder {
   PartEnd PartEndOf(std::string_view line) const;
 
   static std::string LowerCase(std::string_view text);
+  // Unencoded MIME bodies of these types are searched for yEnc blocks.
+  static bool MayCarryYEnc(std::string_view contentType);
   static DataEncoding DataEncodingOf(std::string_view transferEncoding);
   // Decodes one base64 or uuencoded data line; lines that carry no data are skipped.
   static void AppendDataLine(std::string_view line, bool uuencoded, std::string& data);

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "codec/YEnc.h"
 #include "codec/nxutils.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
@@ -144,8 +145,13 @@ void TnxCustomDecoder::DecodeOtherParts() {
     }
 
     try {
-      PartEnd end = ReadPartData(*item, how);
-      attachments.Add(std::move(item));
+      PartEnd end = PartEnd::EndOfData;
+      if (how.encoding == 0 && MayCarryYEnc(pct) && YEncBlockBefore(Position() + BytesBefore(boundary_))) {
+        end = ReadYEncPart();
+      } else {
+        end = ReadPartData(*item, how);
+        attachments.Add(std::move(item));
+      }
       if (end == PartEnd::Delimiter) continue;
       if (!inNestedAlternative_) return;
       // Only the nested alternative has ended; the article's own delimiter
@@ -167,6 +173,15 @@ void TnxCustomDecoder::DecodeOtherParts() {
       throw EMessageParserError(msgAttachmentDecodeError);
     }
   }
+}
+
+TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadYEncPart() {
+  const std::size_t end = Position() + BytesBefore(boundary_);
+  for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+    if (line.starts_with(boundary_)) return PartEndOf(line);
+    if (IsYEncBeginLine(line)) DecodeYEncBlock(line, end);
+  }
+  return PartEnd::EndOfData;
 }
 
 TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataEncoding how) {
