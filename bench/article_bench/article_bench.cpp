@@ -1,11 +1,13 @@
 // Decoding and encoding whole articles in memory: a 20 MiB multipart/mixed
 // article with two base64 attachments, a 20 MiB plain article with uuencoded
-// blocks and a 5 MiB quoted-printable text article. Reports bytes per second
+// blocks, a 5 MiB quoted-printable text article, and (decoding only) a 20 MiB
+// plain article holding one yEnc block. Reports bytes per second
 // and the peak of heap memory a decode adds, as a multiple of the article size.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -13,7 +15,9 @@
 #include <new>
 #include <string>
 
+#include "codec/Crc32.h"
 #include "codec/Stream.h"
+#include "codec/YEnc.h"
 #include "message/nxmsg.h"
 
 namespace {
@@ -51,7 +55,7 @@ void operator delete[](void* pointer, std::size_t) noexcept { CountedFree(pointe
 
 namespace {
 
-enum Kind { MultipartBase64 = 0, PlainUU = 1, QuotedPrintableText = 2 };
+enum Kind { MultipartBase64 = 0, PlainUU = 1, QuotedPrintableText = 2, PlainYEnc = 3 };
 
 std::string Bytes(std::size_t size, std::uint64_t seed) {
   std::string data(size, '\0');
@@ -91,6 +95,10 @@ std::unique_ptr<nx::TnxArticle> MakeArticle(Kind kind) {
     // 45 bytes become 63 bytes of text.
     AddAttachment(*article, "first.bin", Bytes(MiB * 71 / 10, 3));
     AddAttachment(*article, "second.bin", Bytes(MiB * 71 / 10, 4));
+  } else if (kind == PlainYEnc) {
+    // About 1/50 more characters than bytes, with the line breaks.
+    article->Body() = {"A yEnc file follows.", ""};
+    AddAttachment(*article, "big.bin", Bytes(MiB * 196 / 10, 5));
   } else {
     article->SetCharSet(nx::csISO8859);
     const std::string line = "Gr\xfc\xdf" "e aus K\xf6ln: a line of ordinary text = with an equals sign.";
@@ -111,7 +119,19 @@ Fixture& FixtureOf(Kind kind) {
   if (found != fixtures.end()) return found->second;
   Fixture& fixture = fixtures[kind];
   fixture.article = MakeArticle(kind);
-  fixture.article->SaveToStream(fixture.text);
+  if (kind == PlainYEnc) {
+    // The article encoder writes no yEnc: the text is made here, as a poster's program writes it.
+    const std::string_view data = fixture.article->Attachments().Items(0).Data().View();
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", nx::Crc32(data));
+    std::string text = "From: Bench <bench@example.org>\r\nNewsgroups: bench.test\r\nSubject: big.bin yEnc\r\n\r\n";
+    text += "A yEnc file follows.\r\n\r\n=ybegin line=128 size=" + std::to_string(data.size()) + " name=big.bin\r\n";
+    nx::TYEncEncoder().Encode(data, true, text);
+    text += "=yend size=" + std::to_string(data.size()) + " crc32=" + crc + "\r\n";
+    fixture.text.Assign(std::move(text));
+  } else {
+    fixture.article->SaveToStream(fixture.text);
+  }
   fixture.text.Seek(0, nx::SeekOrigin::End);
   fixture.text.WriteString(".\r\n");
   return fixture;
@@ -171,6 +191,7 @@ const char* KindName(Kind kind) {
   switch (kind) {
     case MultipartBase64: return "multipart_base64_20MiB";
     case PlainUU: return "plain_uuencoded_20MiB";
+    case PlainYEnc: return "plain_yenc_20MiB";
     default: return "quoted_printable_text_5MiB";
   }
 }
@@ -184,6 +205,9 @@ void Register() {
         ->Arg(kind)
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark((std::string("Decode/") + KindName(PlainYEnc)).c_str(), BM_DecodeArticle)
+      ->Arg(PlainYEnc)
+      ->Unit(benchmark::kMillisecond);
 }
 
 const bool registered = (Register(), true);

@@ -1,5 +1,6 @@
 #include "codec/YEnc.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -45,19 +46,20 @@ constexpr std::array<bytescan::ByteRange, 4> kCriticalBytes{{{256 - kOffset, 256
                                                              {'\r' + 256 - kOffset, '\r' + 256 - kOffset},
                                                              {'=' - kOffset, '=' - kOffset}}};
 
-// Decodes 64 characters a window: the escapes and line breaks of a window are
-// found at once, and the runs between them are copied as 64 bytes whatever
-// their length (the bytes past a run are written over next). Stops where
-// fewer than 128 characters are left and returns that position; out, which
-// never runs ahead of the input, advances past the bytes written.
-std::size_t DecodeWindows(const char* src, std::size_t size, char*& out) {
+// Decodes 64 characters a window from position i: the escapes and line breaks
+// of a window are found at once, and the runs between them are copied as 64
+// bytes whatever their length (the bytes past a run are written over next).
+// Starts no window at or after stop, nor where fewer than 128 characters are
+// left; returns where it stopped. out, which never runs ahead of the input,
+// advances past the bytes written; the writes reach at most 129 bytes further
+// than the characters taken.
+std::size_t DecodeWindows(const char* src, std::size_t size, std::size_t i, std::size_t stop, char*& out) {
   constexpr std::size_t kWindow = 64;
   auto copyRun = [&](std::size_t from, std::size_t count) {
     bytescan::Copy64(src + from, out, Unshift16);
     out += count;
   };
-  std::size_t i = 0;
-  while (i + 2 * kWindow <= size) {
+  while (i < stop && i + 2 * kWindow <= size) {
     std::uint64_t marks = bytescan::Join64(src + i, bytescan::InRangesMask16<kDecodeMarks>);
     std::size_t from = i;
     while (marks != 0) {
@@ -85,18 +87,34 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 void DecodeYEncData(std::string_view text, std::string& out) {
-  const std::size_t start = out.size();
-  // Every character gives at most one byte.
-  out.resize(start + text.size());
-  char* dst = out.data() + start;
+  // The output is sized a piece at a time, for what the piece's characters can
+  // give at most, within the room the caller reserved while it lasts: so a
+  // caller that reserves the declared size (and a little) gets no second buffer.
+  constexpr std::size_t kPiece = 1u << 16;
+  constexpr std::size_t kMinPiece = 256;
+  constexpr std::size_t kReach = 192;
   const char* src = text.data();
-  std::size_t i = DecodeWindows(src, text.size(), dst);
-  while (i < text.size()) {
+  const std::size_t size = text.size();
+  std::size_t used = out.size();
+  std::size_t i = 0;
+  while (i + 128 <= size) {
+    const std::size_t room = out.capacity() > used + kReach ? out.capacity() - used - kReach : 0;
+    // Without room enough for a useful piece the string grows, by doubling.
+    const std::size_t piece = room >= kMinPiece ? std::min(room, kPiece) : kPiece;
+    out.resize(used + piece + kReach);
+    char* dst = out.data() + used;
+    i = DecodeWindows(src, size, i, i + piece, dst);
+    used = static_cast<std::size_t>(dst - out.data());
+  }
+  // The last characters one by one; each gives at most one byte.
+  out.resize(used + (size - i));
+  char* dst = out.data() + used;
+  while (i < size) {
     const char c = src[i++];
     if (IsLineBreak(c)) continue;
     if (c != kEscape) {
       *dst++ = static_cast<char>(c - kOffset);
-    } else if (i < text.size() && !IsLineBreak(src[i])) {
+    } else if (i < size && !IsLineBreak(src[i])) {
       *dst++ = static_cast<char>(src[i++] - kEscapeOffset - kOffset);
     }
   }
@@ -104,65 +122,78 @@ void DecodeYEncData(std::string_view text, std::string& out) {
 }
 
 void TYEncEncoder::Encode(std::string_view data, bool last, std::string& out) {
+  // The output grows a piece at a time, by what a piece of input can give at
+  // most: two characters a byte, two a line, and the sixteen-byte stores that
+  // may reach sixteen past the end.
+  constexpr std::size_t kPiece = 16384;
   const char* src = data.data();
   const std::size_t size = data.size();
-  // Each byte gives at most two characters, each line two more, and the
-  // sixteen-byte stores may reach sixteen past the end.
+  const std::size_t lineLength = lineLength_;
+  const std::size_t lastColumn = lineLength - 1;
+  // Kept in locals: the character stores could otherwise be taken to change them.
+  std::size_t column = column_;
   TOutputBuffer output(out, out.size());
   output.Advance(out.data() + out.size());
-  char* dst = output.Room(2 * size + 2 * (2 * size / lineLength_ + 2) + 16);
-  const std::size_t lastLineColumn = lineLength_ - 1;
 
-  auto put = [&](unsigned char b, bool atEdge) {
+  auto put = [&column, lineLength](char* dst, unsigned char b, bool atEdge) {
     const auto c = static_cast<unsigned char>(b + kOffset);
     const bool critical = c == 0 || c == '\n' || c == '\r' || c == kEscape;
-    const bool edge = atEdge && (IsBlank(static_cast<char>(c)) || (column_ == 0 && c == '.'));
+    const bool edge = atEdge && (IsBlank(static_cast<char>(c)) || (column == 0 && c == '.'));
     if (critical || edge) {
       *dst++ = kEscape;
       *dst++ = static_cast<char>(c + kEscapeOffset);
-      column_ += 2;
+      column += 2;
     } else {
       *dst++ = static_cast<char>(c);
-      ++column_;
+      ++column;
     }
-    if (column_ >= lineLength_) {
+    if (column >= lineLength) {
       *dst++ = '\r';
       *dst++ = '\n';
-      column_ = 0;
+      column = 0;
     }
+    return dst;
   };
 
-  std::size_t i = 0;
-  while (i < size) {
-    // Inside a line, away from its first and last column and from the last
-    // byte, only the critical bytes need a look: sixteen at a time.
-    if (column_ != 0 && column_ + 16 < lastLineColumn && i + 16 < size) {
-      Shift16(src + i, dst);
-      const unsigned critical = bytescan::InRangesMask16<kCriticalBytes>(src + i);
-      if (critical == 0) {
-        dst += 16;
-        column_ += 16;
-        i += 16;
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t pieceEnd = std::min(size, i + kPiece);
+    const std::size_t count = pieceEnd - i;
+    char* dst = output.Room(2 * count + 2 * (2 * count / lineLength + 2) + 16);
+    while (i < pieceEnd) {
+      // Between a line's first and last column, and before the last byte, only
+      // the critical bytes need a look: up to sixteen at a time.
+      if (column != 0 && column < lastColumn && i + 16 <= pieceEnd && i + 16 < size) {
+        const std::size_t take = std::min<std::size_t>(16, lastColumn - column);
+        Shift16(src + i, dst);
+        const unsigned critical = bytescan::InRangesMask16<kCriticalBytes>(src + i) & ((1u << take) - 1);
+        if (critical == 0) {
+          dst += take;
+          column += take;
+          i += take;
+          continue;
+        }
+        const auto run = static_cast<std::size_t>(std::countr_zero(critical));
+        dst += run;
+        column += run;
+        i += run;
+        dst = put(dst, static_cast<unsigned char>(src[i]), false);
+        ++i;
         continue;
       }
-      const auto run = static_cast<std::size_t>(std::countr_zero(critical));
-      dst += run;
-      column_ += run;
-      i += run;
-      put(static_cast<unsigned char>(src[i]), false);
+      const bool atEdge = column == 0 || column >= lastColumn || (last && i + 1 == size);
+      dst = put(dst, static_cast<unsigned char>(src[i]), atEdge);
       ++i;
-      continue;
     }
-    const bool atEdge = column_ == 0 || column_ >= lastLineColumn || (last && i + 1 == size);
-    put(static_cast<unsigned char>(src[i]), atEdge);
-    ++i;
+    output.Advance(dst);
   }
-  if (last && column_ != 0) {
+  if (last && column != 0) {
+    char* dst = output.Room(2);
     *dst++ = '\r';
     *dst++ = '\n';
-    column_ = 0;
+    column = 0;
+    output.Advance(dst);
   }
-  output.Advance(dst);
+  column_ = column;
   output.Finish();
 }
 

@@ -17,7 +17,8 @@ inline constexpr std::size_t YEncLineLength = 128;
 // Appends the bytes of yEnc data lines (their CR and LF line breaks
 // included) to out. An "=" escapes the character after it; an "=" at the end of
 // a line or of text escapes nothing and is dropped, for the line break is
-// never data. Line lengths are not checked.
+// never data. Line lengths are not checked. The output grows within the
+// capacity out has while it suffices.
 void DecodeYEncData(std::string_view text, std::string& out);
 
 // Writes data as yEnc lines of lineLength characters; a line whose last

@@ -1,5 +1,6 @@
 #include "codec/YEncBlock.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "codec/Crc32.h"
@@ -63,7 +64,9 @@ std::size_t ReadYEncBlock(std::string_view text, TYEncBlock& block) {
   }
   const std::size_t dataEnd = DataEnd(text, dataStart);
   const std::string_view data = text.substr(dataStart, dataEnd - dataStart);
-  block.Data.reserve(data.size());
+  // The declared size, when the text can hold it, and a little for the decoder's reach.
+  const std::uint64_t declared = block.Begin > 0 && block.End >= block.Begin ? block.End - block.Begin + 1 : block.Size;
+  block.Data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), declared)) + 1024);
   DecodeYEncData(data, block.Data);
 
   if (dataEnd == text.size() || IsYEncBeginLine(text.substr(dataEnd))) return dataEnd;

@@ -166,6 +166,25 @@ TEST(YEnc, AgreesWithThePlainVersions) {
   }
 }
 
+// Long data, decoded in many pieces: the result does not depend on the room reserved, and
+// a reservation of the data's size and 1024 bytes is never outgrown.
+TEST(YEnc, LongDataDecodesWithinTheRoomReserved) {
+  std::mt19937 random(23);
+  std::string data(300000, '\0');
+  for (char& c : data) c = static_cast<char>(random() % 4 == 0 ? 0xD6 : random());
+  const std::string text = Encode(data, 128);
+  for (std::size_t reserved : {std::size_t{0}, data.size() / 2, data.size() + 1024, text.size() + 4096}) {
+    std::string out = "kept";
+    out.reserve(4 + reserved);
+    const std::size_t capacity = out.capacity();
+    DecodeYEncData(text, out);
+    ASSERT_EQ(out, "kept" + data) << reserved;
+    if (reserved >= data.size() + 1024) {
+      EXPECT_EQ(out.capacity(), capacity) << reserved;
+    }
+  }
+}
+
 TEST(YEncParam, ReadsKeywordLines) {
   const std::string_view line = "=ybegin part=2 total=5 line=128 size=1000 name= my file=1.jpg ";
   bool found = false;
