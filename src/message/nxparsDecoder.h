@@ -86,8 +86,9 @@ class TnxCustomDecoder {
   void DecodeMultipart();
   void DecodeFirstPart();
   void DecodeOtherParts();
-  // Reads the first part's body lines up to its delimiter line.
-  PartEnd ReadFirstPartBody(bool quotedPrintable);
+  // Reads the first part's body lines up to its delimiter line; with
+  // yencBlocks, the yEnc blocks among them become attachments.
+  PartEnd ReadFirstPartBody(bool quotedPrintable, bool yencBlocks);
   // Reads an attachment part's data up to the next line starting with the
   // delimiter, decoded into item.
   PartEnd ReadPartData(TnxAttItem& item, DataEncoding how);

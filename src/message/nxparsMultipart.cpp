@@ -64,7 +64,8 @@ void TnxCustomDecoder::DecodeFirstPart() {
   message_->Body().clear();
   const bool quotedPrintable = cte == "quoted-printable";
   if (quotedPrintable) message_->SetCharSet(csISO8859);
-  const PartEnd end = ReadFirstPartBody(quotedPrintable);
+  // A part without a content type is text/plain.
+  const PartEnd end = ReadFirstPartBody(quotedPrintable, !quotedPrintable && (pct.empty() || MayCarryYEnc(pct)));
   if (end == PartEnd::Closing) {
     // The only part: its type is the article's, and the rest is not read.
     message_->SetContentType(pct);
@@ -74,7 +75,7 @@ void TnxCustomDecoder::DecodeFirstPart() {
   }
 }
 
-TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintable) {
+TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintable, bool yencBlocks) {
   auto& body = message_->Body();
   const auto readLines = [&](auto&& take) {
     std::size_t count = 0;
@@ -89,9 +90,16 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
     }
   };
   const auto keepRaw = [&](std::string_view line) { body.emplace_back(line); };
+  const auto keepOrDecodeYEnc = [&](std::string_view line) {
+    if (yencBlocks && IsYEncBeginLine(line)) {
+      DecodeYEncBlock(line, Position() + BytesBefore(boundary_));
+    } else {
+      body.emplace_back(line);
+    }
+  };
 
   if (!quotedPrintable) {
-    const PartEnd end = readLines(keepRaw).first;
+    const PartEnd end = readLines(keepOrDecodeYEnc).first;
     // A body with a line tells the later parts that the first part is done.
     if (body.empty()) body.emplace_back();
     return end;
