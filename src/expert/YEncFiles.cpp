@@ -25,7 +25,8 @@ void WriteYEncFile(TStream& input, TStream& output, std::string_view name) {
     crc = Crc32(bytes, crc);
     written += static_cast<std::int64_t>(got);
     lines.clear();
-    encoder.Encode(bytes, got < block.size(), lines);
+    // The last byte is known by the size too, for a file that fills its last read exactly.
+    encoder.Encode(bytes, got < block.size() || written >= size, lines);
     output.WriteString(lines);
   } while (got == block.size());
   char crcText[9];

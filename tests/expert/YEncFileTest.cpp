@@ -36,10 +36,12 @@ std::string AllBytes(std::size_t count) {
   return data;
 }
 
-// Sizes around the line and read-block lengths; the output is read back by YDecodeFile.
+// Sizes around the line and read-block lengths; the output is read back by YDecodeFile. The last
+// byte is a space as written, escaped wherever it falls, also at the end of a full read block.
 TEST_F(YEncFiles, EncodeThenDecodeGivesTheFileBack) {
-  for (std::size_t size : {0u, 1u, 127u, 128u, 256u, 5000u, (1u << 20) + 3}) {
-    const std::string data = AllBytes(size);
+  for (std::size_t size : {0u, 1u, 127u, 128u, 256u, 5000u, 1u << 20, (1u << 20) + 3}) {
+    std::string data = AllBytes(size);
+    if (size > 0) data.back() = '\xF6';
     WriteBytes(In("photo.jpg"), data);
     TExpert encoder;
     encoder.SetInputFileName(In("photo.jpg"));
@@ -52,6 +54,9 @@ TEST_F(YEncFiles, EncodeThenDecodeGivesTheFileBack) {
     char crc[9];
     std::snprintf(crc, sizeof crc, "%08x", Crc32(data));
     EXPECT_TRUE(text.ends_with("=yend size=" + std::to_string(size) + " crc32=" + crc + "\r\n")) << size;
+    if (size > 0) {
+      EXPECT_NE(text.find("=`\r\n=yend"), std::string::npos) << size;
+    }
 
     TExpert decoder;
     decoder.SetInputFileName(In("photo.yenc"));
