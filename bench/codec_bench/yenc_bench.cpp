@@ -34,8 +34,21 @@ void SetBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kSize));
 }
 
-// Lines of 128 characters with their CR LF, into one string reused (and warmed) from call to call.
+// Lines of 128 characters with their CR LF, written into one buffer the caller sized once.
 void BM_YEncEncode(benchmark::State& state) {
+  nx::TYEncEncoder sizing;
+  std::string out(sizing.MaxEncodedSize(kSize), '\0');
+  for (auto _ : state) {
+    nx::TYEncEncoder encoder;
+    benchmark::DoNotOptimize(encoder.Encode(Data(), true, out.data()));
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_YEncEncode)->Unit(benchmark::kMillisecond);
+
+// The same, appended to a string reused (and warmed) from call to call, which grows as it is written.
+void BM_YEncEncodeAppend(benchmark::State& state) {
   std::string out;
   nx::TYEncEncoder().Encode(Data(), true, out);
   for (auto _ : state) {
@@ -45,7 +58,7 @@ void BM_YEncEncode(benchmark::State& state) {
   }
   SetBytes(state);
 }
-BENCHMARK(BM_YEncEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YEncEncodeAppend)->Unit(benchmark::kMillisecond);
 
 void BM_YEncDecode(benchmark::State& state) {
   const std::string& text = Encoded();

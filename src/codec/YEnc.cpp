@@ -121,79 +121,94 @@ void DecodeYEncData(std::string_view text, std::string& out) {
   out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
-void TYEncEncoder::Encode(std::string_view data, bool last, std::string& out) {
-  // The output grows a piece at a time, by what a piece of input can give at
-  // most: two characters a byte, two a line, and the sixteen-byte stores that
-  // may reach sixteen past the end.
-  constexpr std::size_t kPiece = 16384;
-  const char* src = data.data();
-  const std::size_t size = data.size();
+std::size_t TYEncEncoder::MaxEncodedSize(std::size_t count) const {
+  // Two characters a byte, a line break for every line those can fill and the
+  // last one, and the sixteen-byte stores that may reach sixteen past the end.
+  return 2 * count + 2 * (2 * count / lineLength_ + 2) + 16;
+}
+
+char* TYEncEncoder::EncodeRange(const char* src, std::size_t count, bool endsData, char* dst) {
   const std::size_t lineLength = lineLength_;
   const std::size_t lastColumn = lineLength - 1;
-  // Kept in locals: the character stores could otherwise be taken to change them.
+  // Kept in a local: the character stores could otherwise be taken to change it.
   std::size_t column = column_;
-  TOutputBuffer output(out, out.size());
-  output.Advance(out.data() + out.size());
 
-  auto put = [&column, lineLength](char* dst, unsigned char b, bool atEdge) {
+  auto put = [&column, lineLength](char* out, unsigned char b, bool atEdge) {
     const auto c = static_cast<unsigned char>(b + kOffset);
     const bool critical = c == 0 || c == '\n' || c == '\r' || c == kEscape;
     const bool edge = atEdge && (IsBlank(static_cast<char>(c)) || (column == 0 && c == '.'));
     if (critical || edge) {
-      *dst++ = kEscape;
-      *dst++ = static_cast<char>(c + kEscapeOffset);
+      *out++ = kEscape;
+      *out++ = static_cast<char>(c + kEscapeOffset);
       column += 2;
     } else {
-      *dst++ = static_cast<char>(c);
+      *out++ = static_cast<char>(c);
       ++column;
     }
     if (column >= lineLength) {
-      *dst++ = '\r';
-      *dst++ = '\n';
+      *out++ = '\r';
+      *out++ = '\n';
       column = 0;
     }
-    return dst;
+    return out;
   };
 
-  for (std::size_t i = 0; i < size;) {
-    const std::size_t pieceEnd = std::min(size, i + kPiece);
-    const std::size_t count = pieceEnd - i;
-    char* dst = output.Room(2 * count + 2 * (2 * count / lineLength + 2) + 16);
-    while (i < pieceEnd) {
-      // Between a line's first and last column, and before the last byte, only
-      // the critical bytes need a look: up to sixteen at a time.
-      if (column != 0 && column < lastColumn && i + 16 <= pieceEnd && i + 16 < size) {
-        const std::size_t take = std::min<std::size_t>(16, lastColumn - column);
-        Shift16(src + i, dst);
-        const unsigned critical = bytescan::InRangesMask16<kCriticalBytes>(src + i) & ((1u << take) - 1);
-        if (critical == 0) {
-          dst += take;
-          column += take;
-          i += take;
-          continue;
-        }
-        const auto run = static_cast<std::size_t>(std::countr_zero(critical));
-        dst += run;
-        column += run;
-        i += run;
-        dst = put(dst, static_cast<unsigned char>(src[i]), false);
-        ++i;
+  // The last byte of the data is never taken sixteen at a time.
+  const std::size_t bulkEnd = endsData ? count - std::min<std::size_t>(count, 1) : count;
+  std::size_t i = 0;
+  while (i < count) {
+    // Between a line's first and last column only the critical bytes need a
+    // look: up to sixteen at a time.
+    if (column != 0 && column < lastColumn && i + 16 <= bulkEnd) {
+      const std::size_t take = std::min<std::size_t>(16, lastColumn - column);
+      Shift16(src + i, dst);
+      const unsigned critical = bytescan::InRangesMask16<kCriticalBytes>(src + i) & ((1u << take) - 1);
+      if (critical == 0) {
+        dst += take;
+        column += take;
+        i += take;
         continue;
       }
-      const bool atEdge = column == 0 || column >= lastColumn || (last && i + 1 == size);
-      dst = put(dst, static_cast<unsigned char>(src[i]), atEdge);
+      const auto run = static_cast<std::size_t>(std::countr_zero(critical));
+      dst += run;
+      column += run;
+      i += run;
+      dst = put(dst, static_cast<unsigned char>(src[i]), false);
       ++i;
+      continue;
     }
-    output.Advance(dst);
-  }
-  if (last && column != 0) {
-    char* dst = output.Room(2);
-    *dst++ = '\r';
-    *dst++ = '\n';
-    column = 0;
-    output.Advance(dst);
+    const bool atEdge = column == 0 || column >= lastColumn || (endsData && i + 1 == count);
+    dst = put(dst, static_cast<unsigned char>(src[i]), atEdge);
+    ++i;
   }
   column_ = column;
+  return dst;
+}
+
+char* TYEncEncoder::EndLine(bool last, char* dst) {
+  if (last && column_ != 0) {
+    *dst++ = '\r';
+    *dst++ = '\n';
+    column_ = 0;
+  }
+  return dst;
+}
+
+std::size_t TYEncEncoder::Encode(std::string_view data, bool last, char* out) {
+  return static_cast<std::size_t>(EndLine(last, EncodeRange(data.data(), data.size(), last, out)) - out);
+}
+
+void TYEncEncoder::Encode(std::string_view data, bool last, std::string& out) {
+  // The string grows a piece at a time, by what the piece can give at most.
+  constexpr std::size_t kPiece = 16384;
+  TOutputBuffer output(out, out.size());
+  output.Advance(out.data() + out.size());
+  for (std::size_t i = 0; i < data.size(); i += kPiece) {
+    const std::size_t count = std::min(kPiece, data.size() - i);
+    char* dst = output.Room(MaxEncodedSize(count));
+    output.Advance(EncodeRange(data.data() + i, count, last && i + count == data.size(), dst));
+  }
+  output.Advance(EndLine(last, output.Room(2)));
   output.Finish();
 }
 

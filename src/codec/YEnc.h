@@ -32,8 +32,17 @@ class TYEncEncoder {
   // data follows: its final byte then counts as a line end, and the last
   // line gets its line break.
   void Encode(std::string_view data, bool last, std::string& out);
+  // Same, written at out, which holds MaxEncodedSize(data.size()) characters;
+  // returns the count of characters.
+  std::size_t Encode(std::string_view data, bool last, char* out);
+  std::size_t MaxEncodedSize(std::size_t count) const;
 
  private:
+  // Encodes src[0, count); endsData says that src[count - 1] is the last byte of the data.
+  char* EncodeRange(const char* src, std::size_t count, bool endsData, char* dst);
+  // The last line's break, once no data follow.
+  char* EndLine(bool last, char* dst);
+
   std::size_t lineLength_;
   std::size_t column_ = 0;
 };

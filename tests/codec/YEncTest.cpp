@@ -122,6 +122,10 @@ TEST(YEnc, AgreesWithThePlainVersions) {
     }
     if (data.empty()) encoder.Encode({}, true, text);
     ASSERT_EQ(text, "kept" + expected) << round;
+    TYEncEncoder whole(lineLength);
+    std::string buffer(whole.MaxEncodedSize(data.size()), '\0');
+    buffer.resize(whole.Encode(data, true, buffer.data()));
+    ASSERT_EQ(buffer, expected) << round;
     ASSERT_EQ(Decode(expected), data) << round;
     // Any text decodes as the plain version reads it.
     const std::string noise = test::RandomString(random, 700, round % 2 == 0 ? "=\r\nAB~" : std::string_view());
