@@ -1,13 +1,15 @@
 // Decoding and encoding whole articles in memory: a 20 MiB multipart/mixed
 // article with two base64 attachments, a 20 MiB plain article with uuencoded
-// blocks and a 5 MiB quoted-printable text article; decoding also a hostile
-// article of 16,000 one-byte uuencoded blocks whose lines end in a lone CR.
-// Reports bytes per second and the peak of heap memory a decode adds, as a
-// multiple of the article size.
+// blocks, a 5 MiB quoted-printable text article; decoding only, a 20 MiB
+// plain article holding one yEnc block and a hostile article of 16,000
+// one-byte uuencoded blocks whose lines end in a lone CR. Reports bytes per
+// second and the peak of heap memory a decode adds, as a multiple of the
+// article size.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -15,8 +17,10 @@
 #include <new>
 #include <string>
 
-#include "core/Stream.h"
+#include "codec/Crc32.h"
 #include "codec/UUCode.h"
+#include "codec/YEnc.h"
+#include "core/Stream.h"
 #include "message/nxmsg.h"
 
 namespace {
@@ -54,7 +58,7 @@ void operator delete[](void* pointer, std::size_t) noexcept { CountedFree(pointe
 
 namespace {
 
-enum Kind { MultipartBase64 = 0, PlainUU = 1, QuotedPrintableText = 2, TinyUUBlocksCR = 3 };
+enum Kind { MultipartBase64 = 0, PlainUU = 1, QuotedPrintableText = 2, TinyUUBlocksCR = 3, PlainYEnc = 4 };
 
 std::string Bytes(std::size_t size, std::uint64_t seed) {
   std::string data(size, '\0');
@@ -96,6 +100,10 @@ std::unique_ptr<nx::TnxArticle> MakeArticle(Kind kind) {
     AddAttachment(*article, "second.bin", Bytes(MiB * 71 / 10, 4));
   } else if (kind == TinyUUBlocksCR) {
     for (int i = 0; i < 16000; ++i) AddAttachment(*article, "f", std::string(1, static_cast<char>('A' + i % 26)));
+  } else if (kind == PlainYEnc) {
+    // About 1/50 more characters than bytes, with the line breaks.
+    article->Body() = {"A yEnc file follows.", ""};
+    AddAttachment(*article, "big.bin", Bytes(MiB * 196 / 10, 5));
   } else {
     article->SetCharSet(nx::csISO8859);
     const std::string line = "Gr\xfc\xdf" "e aus K\xf6ln: a line of ordinary text = with an equals sign.";
@@ -128,6 +136,16 @@ Fixture& FixtureOf(Kind kind) {
   fixture.article = MakeArticle(kind);
   if (kind == TinyUUBlocksCR) {
     fixture.text.WriteString(TinyBlocksText(*fixture.article));
+  } else if (kind == PlainYEnc) {
+    // The article encoder writes no yEnc: the text is made here, as a poster's program writes it.
+    const std::string_view data = fixture.article->Attachments().Items(0).Data().View();
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", nx::Crc32(data));
+    std::string text = "From: Bench <bench@example.org>\r\nNewsgroups: bench.test\r\nSubject: big.bin yEnc\r\n\r\n";
+    text += "A yEnc file follows.\r\n\r\n=ybegin line=128 size=" + std::to_string(data.size()) + " name=big.bin\r\n";
+    nx::TYEncEncoder().Encode(data, true, text);
+    text += "=yend size=" + std::to_string(data.size()) + " crc32=" + crc + "\r\n";
+    fixture.text.Assign(std::move(text));
   } else {
     fixture.article->SaveToStream(fixture.text);
   }
@@ -191,6 +209,7 @@ const char* KindName(Kind kind) {
     case MultipartBase64: return "multipart_base64_20MiB";
     case PlainUU: return "plain_uuencoded_20MiB";
     case TinyUUBlocksCR: return "uuencoded_16000_tiny_blocks_cr";
+    case PlainYEnc: return "plain_yenc_20MiB";
     default: return "quoted_printable_text_5MiB";
   }
 }
@@ -204,8 +223,11 @@ void Register() {
         ->Arg(kind)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark((std::string("Decode/") + KindName(TinyUUBlocksCR)).c_str(), BM_DecodeArticle)
-      ->Arg(TinyUUBlocksCR)
+  for (Kind kind : {TinyUUBlocksCR, PlainYEnc}) {
+    benchmark::RegisterBenchmark((std::string("Decode/") + KindName(kind)).c_str(), BM_DecodeArticle)
+        ->Arg(kind)
+        ->Unit(benchmark::kMillisecond);
+  }
       ->Unit(benchmark::kMillisecond);
 }
 

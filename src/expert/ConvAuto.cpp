@@ -12,6 +12,7 @@
 #include "codec/UUCode.h"
 #include "core/nxutils.h"
 #include "expert/ConvertFiles.h"
+#include "expert/YEncFiles.h"
 #include "platform/FilePath.h"
 #include "core/LineStream.h"
 #include "core/Recorded.h"
@@ -165,6 +166,37 @@ bool TExpert::DecodeUUFile() {
   }
   output.Close();
   return true;
+}
+
+bool TExpert::YEncodeFile() {
+  return ConvertFile([&] {
+    TFileStream input = OpenInputFile(inputFileName_);
+    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
+    WriteYEncFile(input, output, FileNameOf(inputFileName_));
+    output.Close();
+    return true;
+  });
+}
+
+// Like UUDecodeFile: the output is named from the block when OutputFileName is
+// empty, and the property keeps the full path; a file without a block gives
+// true and writes nothing.
+bool TExpert::YDecodeFile() {
+  return ConvertFile([&] {
+    TLineStream text;
+    LoadLines(text, inputFileName_);
+    TYEncBlock block;
+    if (!FindYEncBlock(text.View(), block)) return true;
+    if (outputFileName_.empty()) outputFileName_ = DecodedFileName(block.Name);
+    outputFileName_ = OutputFile();
+    TFileStream output = CreateOutputFile(outputFileName_, inputFileName_);
+    output.WriteString(block.Data);
+    output.Close();
+    const std::string damage = YEncDamageText(block);
+    if (damage.empty()) return true;
+    error_ = damage;
+    return false;
+  });
 }
 
 std::string TExpert::GetMIMEType(const std::string& strFileName) const { return MimeDescriptionForFile(strFileName); }

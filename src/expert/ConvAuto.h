@@ -5,7 +5,7 @@
 namespace nx {
 
 // The text-conversion object a script drives: entity, URL, Base64 and uuencode
-// conversions of strings and files, and MIME-type lookups.
+// conversions of strings and files, yEnc files, and MIME-type lookups.
 // The converting members never throw: a failure leaves an empty string or false
 // and its message in Error, which only the next failure replaces
 // (UUDecodeFile alone fails quietly, without touching Error).
@@ -33,6 +33,10 @@ class TExpert {
   std::string UUDecodeStr(const std::string& strIn);
   bool UUEncodeFile();
   bool UUDecodeFile();
+  // A file as one yEnc block, and the first block of a file back; a block that
+  // is cut short or fails its size or CRC32 check is written and reported.
+  bool YEncodeFile();
+  bool YDecodeFile();
 
   std::string GetMIMEType(const std::string& strFileName) const;
   std::string GetMIMEExt(const std::string& strMimeType) const;

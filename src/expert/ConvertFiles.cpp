@@ -42,9 +42,6 @@ void WriteTextLine(TStream& stream, std::string_view line) {
   stream.WriteString("\r\n");
 }
 
-namespace {
-
-// Reads up to size bytes; fewer only at the end of the input.
 std::size_t ReadFully(TStream& input, char* buffer, std::size_t size) {
   std::size_t total = 0;
   while (total < size) {
@@ -54,8 +51,6 @@ std::size_t ReadFully(TStream& input, char* buffer, std::size_t size) {
   }
   return total;
 }
-
-}  // namespace
 
 void WriteEncodedLines(TStream& input, TStream& output, std::size_t chunkBytes, LineEncoder encode) {
   // Many lines per read and per write keep the file calls few.
@@ -79,11 +74,14 @@ std::string FileNameOf(std::string_view path) { return NameOfPath(NameOfAnyPath(
 std::string BeginLineOutputName(std::string_view beginLine) {
   constexpr std::size_t nameStart = 10;  // after "begin", a space, a three-digit mode and a space
   std::string_view rest = beginLine.size() > nameStart ? beginLine.substr(nameStart) : std::string_view();
+  return DecodedFileName(rest);
+}
+
+std::string DecodedFileName(std::string_view name) {
   // A file name ends at a zero byte, as the file system reads it.
-  rest = rest.substr(0, rest.find('\0'));
-  std::string name = FileNameOf(rest);
-  if (name.empty() || name == "." || name == "..") return "unknown.1";
-  return name;
+  std::string last = FileNameOf(name.substr(0, name.find('\0')));
+  if (last.empty() || last == "." || last == "..") return "unknown.1";
+  return last;
 }
 
 std::string InOutErrorText(int code) {

@@ -21,6 +21,9 @@ void LoadLines(TLineStream& lines, const std::string& path);
 // Writes line followed by CR LF.
 void WriteTextLine(TStream& stream, std::string_view line);
 
+// Reads up to size bytes; fewer only at the end of the input.
+std::size_t ReadFully(TStream& input, char* buffer, std::size_t size);
+
 // Appends the encoding of one chunk of bytes to a line.
 using LineEncoder = void (*)(std::string_view data, std::string& line);
 // Cuts input, from its position to its end, into chunks of chunkBytes (the last
@@ -29,9 +32,11 @@ void WriteEncodedLines(TStream& input, TStream& output, std::size_t chunkBytes, 
 
 // The name part of a path: the text after its last "/", "\" or ":".
 std::string FileNameOf(std::string_view path);
-// The name under which a decoded file is written, from the text after "begin mmm "
-// of its begin line: only the last path component, and "unknown.1" when that is
-// empty, "." or "..", so the file always lands inside the output directory.
+// The name under which a decoded file is written, from the name its data carry:
+// only the last path component, and "unknown.1" when that is empty, "." or "..",
+// so the file always lands inside the output directory.
+std::string DecodedFileName(std::string_view name);
+// The same for the text after "begin mmm " of a uuencode begin line.
 std::string BeginLineOutputName(std::string_view beginLine);
 
 // The text of a numbered input/output error ("File not found", "I/O error 1117").

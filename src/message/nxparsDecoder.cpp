@@ -6,9 +6,12 @@
 
 #include "codec/Base64.h"
 #include "codec/UUCode.h"
+#include "codec/YEnc.h"
+#include "codec/YEncBlock.h"
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
+#include "message/YEncAttachment.h"
 #include "platform/AsciiCase.h"
 
 namespace nx {
@@ -38,6 +41,11 @@ std::string CopyArticle(TStream& stream) {
 }
 
 }  // namespace
+
+bool TnxCustomDecoder::MayCarryYEnc(std::string_view contentType) {
+  const std::string type = ascii::ToLower(FirstToken(contentType));
+  return type == "text/plain" || type == "application/octet-stream";
+}
 
 TnxCustomDecoder::TnxCustomDecoder(TStream& stream) {
   source_.Assign(CopyArticle(stream));
@@ -85,7 +93,7 @@ std::size_t TnxCustomDecoder::CountTextLines(bool& beginFound) {
   while (true) {
     const std::string_view line = ReadLine();
     if (AtEnd()) break;
-    if (IsUUBeginLine(line)) {
+    if (IsUUBeginLine(line) || IsYEncBeginLine(line)) {
       beginFound = true;
       break;
     }
@@ -230,6 +238,11 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
     item->SetFileName(ParamValue("name", ct));
     item->SetContentType(type);
     const DataEncoding how = DataEncodingOf(GetHeaderValue(articleHeaders_, "Content-Transfer-Encoding"));
+    if (how.encoding == 0 && MayCarryYEnc(ct) && YEncBlockBefore(Text().size())) {
+      // The blocks are the attachments, named by their own lines.
+      DecodePlain();
+      return;
+    }
     item->SetEncoding(how.encoding);
     if (item->FileName().empty()) {
       item->SetFileName(ParamValue("filename", GetHeaderValue(articleHeaders_, "Content-Disposition")));
@@ -284,8 +297,29 @@ void TnxCustomDecoder::DecodePlain() {
       message_->SetEncoding(meUU);
       return;
     }
+    if (IsYEncBeginLine(line)) {
+      DecodeYEncBlock(line, Text().size());
+      continue;
+    }
     body.emplace_back(line);
   }
+}
+
+bool TnxCustomDecoder::YEncBlockBefore(std::size_t end) {
+  const std::string_view text = Text().substr(0, end);
+  for (std::size_t at = text.find("=ybegin ", Position()); at != std::string_view::npos;
+       at = text.find("=ybegin ", at + 1)) {
+    if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') return true;
+  }
+  return false;
+}
+
+void TnxCustomDecoder::DecodeYEncBlock(std::string_view beginLine, std::size_t end) {
+  const auto start = static_cast<std::size_t>(beginLine.data() - Text().data());
+  TYEncBlock block;
+  const std::size_t taken = ReadYEncBlock(Text().substr(start, end - start), block);
+  message_->Attachments().Add(MakeYEncAttachment(std::move(block), GeneratedName("att.")));
+  Rewind(start + taken);
 }
 
 void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {

@@ -64,14 +64,22 @@ class TnxCustomDecoder {
   // starting with a grave accent or the letter e), or to the end; lines end
   // as the line source ends them.
   std::size_t BytesBeforeBlockEnd();
-  // Lines from here up to the first uuencode begin line or the end; the
-  // position does not move. beginFound tells which one stopped the count.
+  // Lines from here up to the first uuencode or yEnc begin line or the end;
+  // the position does not move. beginFound tells which one stopped the count.
   std::size_t CountTextLines(bool& beginFound);
 
   void ReadHeaderBlock(TnxHeaders& list);
   void DecodeMime();
   void DecodePlain();
   void DecodeUUBlocks(std::string_view beginLine);
+  // A =ybegin line starts a line between here and the position end.
+  bool YEncBlockBefore(std::size_t end);
+  // Decodes the yEnc block of beginLine, read from the line source, into an
+  // attachment and goes on after it; the block's text ends at end at most.
+  void DecodeYEncBlock(std::string_view beginLine, std::size_t end);
+  // An unencoded part of type text/plain or application/octet-stream holding
+  // yEnc blocks: each becomes an attachment, the other lines are dropped.
+  PartEnd ReadYEncPart();
   void DecodeTextBody();
   void DecodeWholeBodyAttachment();
   void StoreFailedArticle(const std::string& text);
@@ -79,13 +87,16 @@ class TnxCustomDecoder {
   void DecodeMultipart();
   void DecodeFirstPart();
   void DecodeOtherParts();
-  // Reads the first part's body lines up to its delimiter line.
-  PartEnd ReadFirstPartBody(bool quotedPrintable);
+  // Reads the first part's body lines up to its delimiter line; with
+  // yencBlocks, the yEnc blocks among them become attachments.
+  PartEnd ReadFirstPartBody(bool quotedPrintable, bool yencBlocks);
   // Reads an attachment part's data up to the next line starting with the
   // delimiter, decoded into item.
   PartEnd ReadPartData(TnxAttItem& item, DataEncoding how);
   PartEnd PartEndOf(std::string_view line) const;
 
+  // Unencoded MIME bodies of these types are searched for yEnc blocks.
+  static bool MayCarryYEnc(std::string_view contentType);
   static DataEncoding DataEncodingOf(std::string_view transferEncoding);
   // The room reserved from an estimate of the text can far exceed what the
   // data decode to; an attachment keeps little more than its bytes.

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "codec/YEnc.h"
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
@@ -64,7 +65,8 @@ void TnxCustomDecoder::DecodeFirstPart() {
   message_->Body().clear();
   const bool quotedPrintable = cte == "quoted-printable";
   if (quotedPrintable) message_->SetCharSet(csISO8859);
-  const PartEnd end = ReadFirstPartBody(quotedPrintable);
+  // A part without a content type is text/plain.
+  const PartEnd end = ReadFirstPartBody(quotedPrintable, !quotedPrintable && (pct.empty() || MayCarryYEnc(pct)));
   if (end == PartEnd::Closing) {
     // The only part: its type is the article's, and the rest is not read.
     message_->SetContentType(pct);
@@ -74,7 +76,7 @@ void TnxCustomDecoder::DecodeFirstPart() {
   }
 }
 
-TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintable) {
+TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintable, bool yencBlocks) {
   auto& body = message_->Body();
   const auto readLines = [&](auto&& take) {
     std::size_t count = 0;
@@ -89,9 +91,16 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
     }
   };
   const auto keepRaw = [&](std::string_view line) { body.emplace_back(line); };
+  const auto keepOrDecodeYEnc = [&](std::string_view line) {
+    if (yencBlocks && IsYEncBeginLine(line)) {
+      DecodeYEncBlock(line, Position() + BytesBefore(boundary_));
+    } else {
+      body.emplace_back(line);
+    }
+  };
 
   if (!quotedPrintable) {
-    const PartEnd end = readLines(keepRaw).first;
+    const PartEnd end = readLines(keepOrDecodeYEnc).first;
     // A body with a line tells the later parts that the first part is done.
     if (body.empty()) body.emplace_back();
     return end;
@@ -145,8 +154,13 @@ void TnxCustomDecoder::DecodeOtherParts() {
     }
 
     try {
-      PartEnd end = ReadPartData(*item, how);
-      attachments.Add(std::move(item));
+      PartEnd end = PartEnd::EndOfData;
+      if (how.encoding == 0 && MayCarryYEnc(pct) && YEncBlockBefore(Position() + BytesBefore(boundary_))) {
+        end = ReadYEncPart();
+      } else {
+        end = ReadPartData(*item, how);
+        attachments.Add(std::move(item));
+      }
       if (end == PartEnd::Delimiter) continue;
       if (!inNestedAlternative_) return;
       // Only the nested alternative has ended; the article's own delimiter
@@ -168,6 +182,15 @@ void TnxCustomDecoder::DecodeOtherParts() {
       throw EMessageParserError(msgAttachmentDecodeError);
     }
   }
+}
+
+TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadYEncPart() {
+  const std::size_t end = Position() + BytesBefore(boundary_);
+  for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+    if (line.starts_with(boundary_)) return PartEndOf(line);
+    if (IsYEncBeginLine(line)) DecodeYEncBlock(line, end);
+  }
+  return PartEnd::EndOfData;
 }
 
 TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataEncoding how) {

@@ -301,6 +301,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SafeNameCase{"mixed", "C:\\dir/sub\\../y", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A yEnc name= with path parts is kept as written and saved under its last component.
+TEST_F(SaveAttachmentTest, YEncNameWithPathPartsLandsInsideTheDirectory) {
+  TMemoryStream text;
+  text.Assign("Subject: x\r\n\r\n=ybegin line=128 size=3 name=..\\../etc/y\r\n\x8b\x8c\x8d\r\n=yend size=3\r\n.\r\n");
+  TnxArticle article;
+  article.LoadFromStream(text);
+  ASSERT_EQ(article.Attachments().Count(), 1);
+  EXPECT_EQ(article.Attachments().Items(0).FileName(), "..\\../etc/y");
+  article.SaveAttachment(0, dir_.string());
+  EXPECT_EQ(Files(), std::vector<std::string>{"a/b/y"});
+  EXPECT_EQ(Read(dir_ / "y"), "abc");
+}
+
 TEST_F(SaveAttachmentTest, RefusesNamesThatAreNoFileAndWritesNothing) {
   for (const std::string& name : std::vector<std::string>{"", ".", "..", "dir\\..", "a/.", "C:", "x/", std::string("ok\0", 3)}) {
     TnxArticle article;

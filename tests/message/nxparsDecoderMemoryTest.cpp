@@ -3,7 +3,7 @@
 #include <string>
 
 #include "HeapCounter.h"
-#include "codec/Stream.h"
+#include "core/Stream.h"
 #include "codec/UUCode.h"
 #include "message/nxmsg.h"
 

@@ -32,6 +32,8 @@ constexpr std::array ExpertBindings{
     BindMethod<&TExpert::GetMIMEDesc>(18),
     BindGet<&TExpert::Error>(21),
     BindGet<&TExpert::Version>(22),
+    BindMethod<&TExpert::YEncodeFile>(23),
+    BindMethod<&TExpert::YDecodeFile>(24),
 };
 static_assert(Matches(Transmuta_TLB::IExpertMembers, ExpertBindings),
               "IExpert bindings differ from the type library");

@@ -31,6 +31,8 @@ inline constexpr TMemberDesc IExpertMembers[] = {
     Method("GetMIMEDesc", 18, VT_BSTR, {"strMimeType", VT_BSTR}),
     PropertyGet("Error", 21, VT_BSTR),
     PropertyGet("Version", 22, VT_BSTR),
+    Method("YEncodeFile", 23, VT_BOOL),
+    Method("YDecodeFile", 24, VT_BOOL),
 };
 
 inline constexpr TTypeLibDesc Library{

@@ -113,3 +113,56 @@ def test_the_code_page_setting(setting, text, expected):
     result = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
     assert result.stdout == expected + "\n"
+
+
+def reference_yenc(data, line=128):
+    """yEnc lines as a few lines of Python write them, for a cross-check."""
+    out, column = bytearray(), 0
+    for i, b in enumerate(data):
+        c = (b + 42) % 256
+        edge = column == 0 or column >= line - 1 or i == len(data) - 1
+        if c in (0, 10, 13, 61) or (edge and c in (9, 32)) or (column == 0 and c == 46):
+            out += bytes([61, (c + 64) % 256])
+            column += 2
+        else:
+            out.append(c)
+            column += 1
+        if column >= line:
+            out += b"\r\n"
+            column = 0
+    return bytes(out + (b"\r\n" if column else b""))
+
+
+def test_yenc_files_agree_with_a_python_reference(expert, tmp_path):
+    import zlib
+    data = bytes(range(256)) + bytes((i * 37 + 11) % 256 for i in range(5000))
+    (tmp_path / "every byte.bin").write_bytes(data)
+    expert.InputFileName = str(tmp_path / "every byte.bin")
+    expert.OutputPath = str(tmp_path)
+    expert.OutputFileName = "data.yenc"
+    assert expert.YEncodeFile()
+    expected = (b"=ybegin line=128 size=%d name=every byte.bin\r\n" % len(data) + reference_yenc(data)
+                + b"=yend size=%d crc32=%08x\r\n" % (len(data), zlib.crc32(data)))
+    assert (tmp_path / "data.yenc").read_bytes() == expected
+
+    # A file the reference wrote, with long lines, decodes under the name it carries.
+    (tmp_path / "ref.yenc").write_bytes(b"=ybegin line=512 size=%d name=../x.bin\r\n" % len(data)
+                                        + reference_yenc(data, 512)
+                                        + b"=yend size=%d crc32=%08x\r\n" % (len(data), zlib.crc32(data)))
+    expert.InputFileName = str(tmp_path / "ref.yenc")
+    expert.OutputPath = str(tmp_path / "out")
+    expert.OutputFileName = ""
+    (tmp_path / "out").mkdir()
+    assert expert.YDecodeFile()
+    assert expert.OutputFileName == str(tmp_path / "out" / "x.bin")
+    assert (tmp_path / "out" / "x.bin").read_bytes() == data
+    assert (expert.GetIDsOfNames("YEncodeFile"), expert.GetIDsOfNames("YDecodeFile")) == (23, 24)
+
+
+def test_damaged_yenc_file_is_written_and_reported(expert, tmp_path):
+    (tmp_path / "bad.yenc").write_bytes(b"=ybegin line=128 size=3 name=y.bin\r\n\x8b\x8c\x8d\r\n=yend size=3 crc32=1\r\n")
+    expert.InputFileName = str(tmp_path / "bad.yenc")
+    expert.OutputPath = str(tmp_path)
+    assert expert.YDecodeFile() is False
+    assert expert.Error == "yEnc CRC32 mismatch"
+    assert (tmp_path / "y.bin").read_bytes() == b"abc"
