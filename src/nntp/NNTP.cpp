@@ -36,6 +36,7 @@ TnxNNTP::~TnxNNTP() {
 
 void TnxNNTP::Open() {
   ResetState();
+  overview_ = TOverviewCommand::Unknown;
   CheckServer();
   TnxMailBase::Open();
 }

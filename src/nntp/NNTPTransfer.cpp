@@ -70,13 +70,17 @@ void TnxNNTP::RetrieveHeaders(TnxNgInfoItem& record) {
 
 void TnxNNTP::RetrieveNextHeaders(std::int32_t count, bool append) {
   CheckGroupSelected();
+  if (UseOverview && RetrieveOverviewHeaders(count, append)) return;
   if (!append) headerList_.Clear();
   if (batchPosition_ == -1) {
     try {
       SelectArticle(firstNumber_);
     } catch (const EServerError& error) {
       if (std::string(error.what()).find("423") == std::string::npos) throw;
-      MoveNext();
+      if (!MoveToFirstExisting()) {
+        if (OnLastHeaderRetrieved) OnLastHeaderRetrieved(*this);
+        return;
+      }
       firstNumber_ = currentNumber_;
     }
   } else {
@@ -101,6 +105,16 @@ void TnxNNTP::RetrieveNextHeaders(std::int32_t count, bool append) {
   batchPosition_ = headerList_.Items(headerList_.Count() - 1).ArticleNumber;
   if (Canceled()) DoCancel();
   if (!moved && OnLastHeaderRetrieved) OnLastHeaderRetrieved(*this);
+}
+
+bool TnxNNTP::MoveToFirstExisting() {
+  try {
+    return MoveNext();
+  } catch (const EServerError&) {
+    // No current article to move on from (420): the group holds none.
+    if (ReplyCode(LastReply) != 420) throw;
+    return false;
+  }
 }
 
 void TnxNNTP::Post() {
