@@ -112,6 +112,12 @@ class TnxNNTP : public TnxMailBase {
   // no overview. Asks CAPABILITIES once a connection, then tries XOVER.
   bool ReadOverview(std::int64_t first, std::int64_t last, std::vector<TOverviewLine>& rows);
   bool CapabilitiesListOver();
+  // Sends the STAT an overview batch left owing, before a command that works
+  // on the server's current article.
+  void SendOwedSelect();
+  // Makes number the current article, its STAT owed until a command needs it:
+  // a script paging on sends none.
+  void LeaveCurrent(std::int32_t number);
 
   std::string newsGroup_;
   std::int32_t articleCount_ = 0;
@@ -125,6 +131,9 @@ class TnxNNTP : public TnxMailBase {
   // What this connection's server answers for overview ranges.
   enum class TOverviewCommand { Unknown, Over, XOver, None };
   TOverviewCommand overview_ = TOverviewCommand::Unknown;
+  // The article an overview batch left current (CurrentNumber already names
+  // it) whose STAT has not been sent yet; 0 when none is owed.
+  std::int32_t owedSelect_ = 0;
 };
 
 }  // namespace nx

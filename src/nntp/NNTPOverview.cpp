@@ -45,6 +45,15 @@ bool IsOverCapability(std::string_view line) {
 
 }  // namespace
 
+void TnxNNTP::SendOwedSelect() {
+  if (owedSelect_ != 0) SelectArticle(owedSelect_);
+}
+
+void TnxNNTP::LeaveCurrent(std::int32_t number) {
+  currentNumber_ = number;
+  owedSelect_ = number;
+}
+
 bool TnxNNTP::CapabilitiesListOver() {
   if (SendCommand("CAPABILITIES") != 101) return false;
   TMemoryStream list;
@@ -104,7 +113,7 @@ bool TnxNNTP::RetrieveOverviewHeaders(std::int32_t count, bool append) {
   if (more) rows.resize(wanted - 1);
   if (rows.empty()) {
     // The walk selects the last record of the previous batch and finds nothing after it.
-    if (!firstBatch) SelectArticle(batchPosition_);
+    if (!firstBatch) LeaveCurrent(batchPosition_);
     if (OnLastHeaderRetrieved) OnLastHeaderRetrieved(*this);
     return true;
   }
@@ -120,9 +129,9 @@ bool TnxNNTP::RetrieveOverviewHeaders(std::int32_t count, bool append) {
   }
   batchPosition_ = headerList_.Items(headerList_.Count() - 1).ArticleNumber;
   if (Canceled()) DoCancel();
-  // The server's current article ends where the walk leaves it: on the
-  // article after the page, or on the page's last one at the group's end.
-  SelectArticle(more ? following : batchPosition_);
+  // The current article ends where the walk leaves it: on the article after
+  // the page, or on the page's last one at the group's end.
+  LeaveCurrent(more ? following : batchPosition_);
   if (!more && OnLastHeaderRetrieved) OnLastHeaderRetrieved(*this);
   return true;
 }

@@ -35,6 +35,7 @@ std::int32_t LineCount(const TMemoryStream& headerBlock) {
 void TnxNNTP::RetrieveArticle(const std::string& id) {
   // Without an article there is nothing to fill; refused before anything is sent.
   if (article_ == nullptr) RaiseError(msgArticleRequired);
+  if (id.empty()) SendOwedSelect();
   TMemoryStream stream;
   CheckArticleReply(SendCommand(CommandLine("HEAD", id)));
   ReadData(stream, -1);
@@ -60,6 +61,7 @@ void TnxNNTP::RetrieveArticleByNumber(std::int32_t number) {
 
 void TnxNNTP::RetrieveHeaders(TnxNgInfoItem& record) {
   CheckGroupSelected();
+  SendOwedSelect();
   CheckArticleReply(SendCommand("HEAD"));
   record.ArticleNumber = ReplyNumber(LastReply, 1);
   TMemoryStream stream;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,8 @@ struct OfferCase {
 class NNTPOverviewPages : public testing::TestWithParam<OfferCase> {};
 
 // Articles 2, 3 and 7 to 12 of a group numbered 1 to 12, in batches of 3: the
-// ranges widen over the gaps, one more row tells where the walk's NEXT would
-// have gone, and one STAT leaves the current article there.
+// ranges widen over the gaps, and one more row tells where the walk's NEXT
+// would have left the current article.
 TEST_P(NNTPOverviewPages, ComeFromRangesWithTheWalksCountersAndCurrentArticle) {
   const OfferCase& offer = GetParam();
   const std::string over = std::string(offer.command) + " ";
@@ -75,11 +76,8 @@ TEST_P(NNTPOverviewPages, ComeFromRangesWithTheWalksCountersAndCurrentArticle) {
   if (!offer.capabilities.empty()) script.Send(offer.capabilities);
   script.Expect(over + "1-4").Reply("224 overview").Send(OverviewBlock({2, 3}))
       .Expect(over + "5-").Reply("224 overview").Send(OverviewBlock({7, 8, 9, 10, 11, 12}))
-      .Expect("STAT 8").Reply(Stat(8))
       .Expect(over + "8-11").Reply("224 overview").Send(OverviewBlock({8, 9, 10, 11}))
-      .Expect("STAT 11").Reply(Stat(11))
       .Expect(over + "11-").Reply("224 overview").Send(OverviewBlock({11, 12}))
-      .Expect("STAT 12").Reply(Stat(12))
       .Expect(over + "13-").Reply("423 no articles in that range")
       .Expect("STAT 12").Reply(Stat(12))
       .Expect("QUIT").Reply("205 bye");
@@ -106,6 +104,8 @@ TEST_P(NNTPOverviewPages, ComeFromRangesWithTheWalksCountersAndCurrentArticle) {
   }
   // The first article was gone: the walk would have taken the next one as the first.
   EXPECT_EQ(s.client->FirstNumber(), 2);
+  // The STAT that puts the server's current article there waits for a command that needs it.
+  EXPECT_EQ(s.client->QueryCurrentArticle(), 12);
   EXPECT_TRUE(s.End().empty());
 }
 
@@ -187,6 +187,73 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"OutsideTheRange", OverviewLine(1) + OverviewLine(9), "9\tarticle 9\tAnn <ann@x>\tTue, 1 Dec 2026 10:00:00 GMT\t<9@x>\t\t300\t2"},
                     MalformedCase{"OutOfOrder", OverviewLine(3) + "2\tback\r\n", "2\tback"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+struct OwedCase {
+  const char* name;
+  std::function<void(TnxNNTP&)> step;
+  std::function<void(FakeServer&)> exchange;
+};
+
+class NNTPOverviewOwedSelect : public testing::TestWithParam<OwedCase> {};
+
+// A batch of articles 1 and 2 of 3 leaves 3 current; its STAT goes out before
+// the first command that works on the current article, and only then.
+TEST_P(NNTPOverviewOwedSelect, GoesBeforeTheCommandThatNeedsIt) {
+  Session s;
+  auto& script = s.InGroup("211 3 1 3 g").Expect("CAPABILITIES").Reply("101 list").Send(kCapabilitiesWithOver)
+                     .Expect("OVER 1-").Reply("224 overview").Send(OverviewBlock({1, 2, 3}));
+  GetParam().exchange(script);
+  script.Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->RetrieveNextHeaders(2, false);
+  EXPECT_EQ(s.client->CurrentNumber(), 3);
+  GetParam().step(*s.client);
+  EXPECT_TRUE(s.End().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, NNTPOverviewOwedSelect,
+    testing::Values(
+        OwedCase{"Next", [](TnxNNTP& c) { EXPECT_FALSE(c.MoveNext()); },
+                 [](FakeServer& f) { f.Expect("STAT 3").Reply(Stat(3)).Expect("NEXT").Reply("421 no next article"); }},
+        OwedCase{"Previous", [](TnxNNTP& c) { EXPECT_TRUE(c.MovePrevious()); },
+                 [](FakeServer& f) { f.Expect("STAT 3").Reply(Stat(3)).Expect("LAST").Reply("223 2 <2@x> ok"); }},
+        OwedCase{"Headers",
+                 [](TnxNNTP& c) {
+                   TnxNgInfoItem record;
+                   c.RetrieveHeaders(record);
+                   EXPECT_EQ(record.ArticleNumber, 3);
+                 },
+                 [](FakeServer& f) {
+                   f.Expect("STAT 3").Reply(Stat(3)).Expect("HEAD").Reply("221 3 <3@x> head").Send("Subject: x\r\n.\r\n");
+                 }},
+        OwedCase{"ArticleByCurrentNumber",
+                 [](TnxNNTP& c) {
+                   TnxArticle article;
+                   c.SetArticle(&article);
+                   c.RetrieveArticleByNumber(3);
+                   c.SetArticle(nullptr);
+                   EXPECT_EQ(article.Subject(), "x");
+                 },
+                 [](FakeServer& f) {
+                   f.Expect("STAT 3").Reply(Stat(3)).Expect("HEAD").Reply("221 3 <3@x> head").Send("Subject: x\r\n.\r\n")
+                       .Expect("ARTICLE").Reply("220 3 <3@x> article").Send("Subject: x\r\n\r\nbody\r\n.\r\n");
+                 }},
+        OwedCase{"ExplicitSelect", [](TnxNNTP& c) { c.SelectArticle(1); },
+                 [](FakeServer& f) { f.Expect("STAT 1").Reply(Stat(1)); }},
+        OwedCase{"NextBatch",
+                 [](TnxNNTP& c) {
+                   c.RetrieveNextHeaders(2, false);
+                   EXPECT_EQ(c.BatchPosition(), 3);
+                 },
+                 [](FakeServer& f) { f.Expect("OVER 3-").Reply("224 overview").Send(OverviewBlock({3})); }},
+        OwedCase{"Reselect",
+                 [](TnxNNTP& c) {
+                   c.SetNewsGroup("h");
+                   EXPECT_EQ(c.CurrentNumber(), 5);
+                 },
+                 [](FakeServer& f) { f.Expect("GROUP h").Reply("211 1 5 5 h"); }}),
+    [](const testing::TestParamInfo<OwedCase>& info) { return info.param.name; });
 
 TEST(NNTPOverview, AnEmptyGroupGivesAnEmptyBatchAndSelectsNothing) {
   Session s;
