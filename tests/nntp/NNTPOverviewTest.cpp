@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, NNTPOverviewMalformed,
     testing::Values(MalformedCase{"NotANumber", OverviewLine(1) + "two\tarticle 2\r\n", "two\tarticle 2"},
                     MalformedCase{"NoSubjectField", OverviewLine(1) + "2 article 2\r\n", "2 article 2"},
-                    MalformedCase{"OutsideTheRange", OverviewLine(1) + OverviewLine(9), "9\tarticle 9\tAnn <ann@x>\tTue, 1 Dec 2026 10:00:00 GMT\t<9@x>\t\t300\t2"},
+                    MalformedCase{"OutsideTheRange", OverviewLine(1) + "9\tarticle 9\r\n", "9\tarticle 9"},
                     MalformedCase{"OutOfOrder", OverviewLine(3) + "2\tback\r\n", "2\tback"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
@@ -225,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(record.ArticleNumber, 3);
                  },
                  [](FakeServer& f) {
-                   f.Expect("STAT 3").Reply(Stat(3)).Expect("HEAD").Reply("221 3 <3@x> head").Send("Subject: x\r\n.\r\n");
+                   f.Expect("STAT 3").Reply(Stat(3))
+                       .Expect("HEAD").Reply("221 3 <3@x> head").Send("Subject: x\r\n.\r\n");
                  }},
         OwedCase{"ArticleByCurrentNumber",
                  [](TnxNNTP& c) {
@@ -236,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(article.Subject(), "x");
                  },
                  [](FakeServer& f) {
-                   f.Expect("STAT 3").Reply(Stat(3)).Expect("HEAD").Reply("221 3 <3@x> head").Send("Subject: x\r\n.\r\n")
+                   f.Expect("STAT 3").Reply(Stat(3))
+                       .Expect("HEAD").Reply("221 3 <3@x> head").Send("Subject: x\r\n.\r\n")
                        .Expect("ARTICLE").Reply("220 3 <3@x> article").Send("Subject: x\r\n\r\nbody\r\n.\r\n");
                  }},
         OwedCase{"ExplicitSelect", [](TnxNNTP& c) { c.SelectArticle(1); },
