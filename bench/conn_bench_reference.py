@@ -9,7 +9,9 @@ clock starts):
           by number, email.message_from_bytes and the decoded payload of
           every attachment;
   headers GROUP HEADER_GROUP, then HEAD and NEXT from its first article
-          until HEADERS records are read, taking each record's subject.
+          until HEADERS records are read, taking each record's subject;
+  over    GROUP HEADER_GROUP, then nntplib's over() for ranges of 100 from
+          its first article until HEADERS subjects are read.
 Each job checks what it got and fails when it got too little.
 """
 
@@ -54,6 +56,19 @@ def headers(server, group, wanted):
     return subjects
 
 
+def over(server, group, wanted):
+    _, _, first, last, _ = server.group(group)
+    subjects = 0
+    start = first
+    while subjects < wanted and start <= last:
+        _, rows = server.over((start, start + 99))
+        subjects += sum(bool(fields["subject"]) for _, fields in rows)
+        start += 100
+    if subjects < wanted:
+        sys.exit("over: only %d subjects" % subjects)
+    return subjects
+
+
 def timed(name, job):
     start = time.perf_counter()
     job()
@@ -67,6 +82,7 @@ def main():
     with nntplib.NNTP(host, int(port), readermode=False) as server:
         timed("fetch", lambda: fetch(server, big, int(count)))
         timed("headers", lambda: headers(server, group, int(wanted)))
+        timed("over", lambda: over(server, group, int(wanted)))
 
 
 if __name__ == "__main__":

@@ -3,8 +3,9 @@
 //   conn_bench HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS
 // prints "fetch <seconds>" (the first COUNT articles of BIG_GROUP fetched by
 // number and decoded, attachments included) and "headers <seconds>" (header
-// records of HEADER_GROUP in batches of 100 until HEADERS are read). The
-// connection and greeting come before the clock.
+// records of HEADER_GROUP in batches of 100 until HEADERS are read) and
+// "overview <seconds>" (the same pages with UseOverview). The connection and
+// greeting come before the clock.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,21 @@ bool Timed(const char* name, const std::function<bool()>& job) {
   if (!ok) return false;
   std::printf("%s %.6f\n", name, seconds.count());
   return true;
+}
+
+// Pages of 100 header rows until wanted subjects are read.
+bool PagedSubjects(const char* job, nx::TConn& conn, long wanted) {
+  long subjects = 0;
+  while (subjects < wanted) {
+    const nx::TConn::TVariant rows = conn.GetNextArticleHeaders(100);
+    // Every page ends with one empty element; a page of that alone is the end.
+    if (rows.UpperBound() < 1) break;
+    for (const nx::TConn::TVariant& row : rows.AsArray()) {
+      if (!row.IsEmpty()) subjects += !row.AsArray().at(1).AsString().empty();
+    }
+  }
+  if (subjects >= wanted) return true;
+  return Failed(job, "only " + std::to_string(subjects) + " subjects");
 }
 
 }  // namespace
@@ -68,17 +84,13 @@ int main(int argc, char** argv) {
               }) &&
         Timed("headers", [&] {
           if (!conn.SetNewsgroup(headerGroup)) return Failed("headers", conn.Response());
-          long subjects = 0;
-          while (subjects < wanted) {
-            const nx::TConn::TVariant rows = conn.GetNextArticleHeaders(100);
-            // Every page ends with one empty element; a page of that alone is the end.
-            if (rows.UpperBound() < 1) break;
-            for (const nx::TConn::TVariant& row : rows.AsArray()) {
-              if (!row.IsEmpty()) subjects += !row.AsArray().at(1).AsString().empty();
-            }
-          }
-          if (subjects >= wanted) return true;
-          return Failed("headers", "only " + std::to_string(subjects) + " subjects");
+          return PagedSubjects("headers", conn, wanted);
+        }) &&
+        // Another group first, so that selecting the header group again restarts paging.
+        conn.SetNewsgroup(bigGroup) && Timed("overview", [&] {
+          conn.SetUseOverview(true);
+          if (!conn.SetNewsgroup(headerGroup)) return Failed("overview", conn.Response());
+          return PagedSubjects("overview", conn, wanted);
         });
     return ok ? 0 : 1;
   } catch (const std::exception& error) {

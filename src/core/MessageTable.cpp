@@ -71,6 +71,7 @@ std::string MessageText(std::uint32_t number) {
       {msgReplyLineTooLong, "Reply line longer than 8192 bytes"},
       {msgZeroByteInReply, "Reply line holds a zero byte"},
       {msgZeroByteInCommand, "A command line must not contain a zero byte"},
+      {msgMalformedOverviewLine, "Malformed overview line"},
       {msgSenderRequired, "The address of sender is required"},
       {msgMultipartPreamble, "This is a multi-part message in MIME format"},
       {msgUnableToRetrieveHeaders, "Unable to retrieve headers"},

@@ -20,6 +20,7 @@ enum MessageNumber : std::uint16_t {
   msgReplyLineTooLong = 57014,
   msgZeroByteInReply = 57015,
   msgZeroByteInCommand = 57016,
+  msgMalformedOverviewLine = 57030,
   msgSenderRequired = 57100,
   msgMultipartPreamble = 57106,
   msgUnableToRetrieveHeaders = 57107,

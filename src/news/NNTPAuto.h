@@ -72,6 +72,9 @@ class TConn {
   bool GetArticleHeaders();
   std::string GetHeaderField(const std::string& strFieldName);
   TVariant GetNextArticleHeaders(std::int32_t intCount);
+  // Header pages from the server's overview (OVER or XOVER) when it offers one.
+  bool UseOverview() const;
+  void SetUseOverview(bool value);
   std::int32_t Lines() const { return lines_; }
 
   // Header texts: filled by a fetch, set by the script for a post.

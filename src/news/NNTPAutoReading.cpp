@@ -89,6 +89,9 @@ std::string TConn::GetHeaderField(const std::string& strFieldName) {
   return GetHeaderValue(article_->Headers(), strFieldName);
 }
 
+bool TConn::UseOverview() const { return nntp_->UseOverview; }
+void TConn::SetUseOverview(bool value) { nntp_->UseOverview = value; }
+
 TConn::TVariant TConn::GetNextArticleHeaders(std::int32_t intCount) {
   nntp_->RetrieveNextHeaders(intCount, false);
   const TnxNgInfoList& records = nntp_->HeaderList();

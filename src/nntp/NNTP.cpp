@@ -24,6 +24,8 @@ TnxNNTP::~TnxNNTP() {
 
 void TnxNNTP::Open() {
   ResetState();
+  overview_ = TOverviewCommand::Unknown;
+  owedSelect_ = 0;
   CheckServer();
   TnxMailBase::Open();
 }
@@ -95,6 +97,7 @@ void TnxNNTP::TakeGroupCounters() {
   firstNumber_ = ReplyNumber(LastReply, 2);
   lastNumber_ = ReplyNumber(LastReply, 3);
   currentNumber_ = firstNumber_;
+  owedSelect_ = 0;
 }
 
 void TnxNNTP::SetNewsGroup(const std::string& name) {
@@ -119,12 +122,18 @@ void TnxNNTP::RefreshGroup() {
 
 void TnxNNTP::SelectArticle(std::int32_t number) {
   CheckGroupSelected();
+  owedSelect_ = 0;
   CheckArticleReply(SendCommand("STAT " + std::to_string(number)));
   currentNumber_ = ReplyNumber(LastReply, 1);
 }
 
 std::int32_t TnxNNTP::QueryCurrentArticle() {
   CheckGroupSelected();
+  // The owed STAT answers the question itself.
+  if (owedSelect_ != 0) {
+    SendOwedSelect();
+    return currentNumber_;
+  }
   CheckArticleReply(SendCommand("STAT"));
   currentNumber_ = ReplyNumber(LastReply, 1);
   return currentNumber_;
@@ -132,6 +141,7 @@ std::int32_t TnxNNTP::QueryCurrentArticle() {
 
 bool TnxNNTP::MoveNext() {
   CheckGroupSelected();
+  SendOwedSelect();
   const std::int32_t code = SendCommand("NEXT");
   if (code == 421) return false;
   if (code != 223) RaiseServerError();
@@ -141,6 +151,7 @@ bool TnxNNTP::MoveNext() {
 
 bool TnxNNTP::MovePrevious() {
   CheckGroupSelected();
+  SendOwedSelect();
   const std::int32_t code = SendCommand("LAST");
   if (code == 422) return false;
   if (code != 223) RaiseServerError();

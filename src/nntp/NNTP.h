@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "message/nxmsg.h"
 #include "nntp/NewsGroupList.h"
 #include "nntp/NgInfoList.h"
+#include "nntp/OverviewLine.h"
 #include "socket/MailBase.h"
 
 namespace nx {
@@ -77,7 +79,8 @@ class TnxNNTP : public TnxMailBase {
   // The header lines of the current article, "." line included.
   void RetrieveHeaders(TnxNgInfoItem& record);
   // Up to count header records (count <= 0: all) from where the last batch
-  // stopped; append keeps the records of earlier batches.
+  // stopped; append keeps the records of earlier batches. With UseOverview
+  // the records come from the overview when the server offers one.
   void RetrieveNextHeaders(std::int32_t count, bool append);
   // Validates, renders and posts Article.
   void Post();
@@ -89,6 +92,10 @@ class TnxNNTP : public TnxMailBase {
   std::int32_t BatchPosition() const { return batchPosition_; }
 
   bool Authenticate = false;
+  // Header batches ask OVER (or XOVER) for whole ranges instead of HEAD and
+  // NEXT per article; the records, counters and current article come out
+  // the same.
+  bool UseOverview = false;
   std::string Username;
   std::string Password;
   TNotifyEvent OnGroupSelected;
@@ -115,6 +122,23 @@ class TnxNNTP : public TnxMailBase {
   // Raises the reply line unless code is one of 220 to 223.
   void CheckArticleReply(std::int32_t code);
   void TakeGroupCounters();
+  // NEXT for a first batch whose first article is gone; false when no
+  // article follows (421), or none is current to move on from (420).
+  bool MoveToFirstExisting();
+  // The overview form of RetrieveNextHeaders; false, with nothing changed,
+  // when the server offers no overview.
+  bool RetrieveOverviewHeaders(std::int32_t count, bool append);
+  // Appends the overview lines of the articles from first to last (to the
+  // group's end when last is below 0) to rows; false when the server offers
+  // no overview. Asks CAPABILITIES once a connection, then tries XOVER.
+  bool ReadOverview(std::int64_t first, std::int64_t last, std::vector<TOverviewLine>& rows);
+  bool CapabilitiesListOver();
+  // Sends the STAT an overview batch left owing, before a command that works
+  // on the server's current article.
+  void SendOwedSelect();
+  // Makes number the current article, its STAT owed until a command needs it:
+  // a script paging on sends none.
+  void LeaveCurrent(std::int32_t number);
 
   std::string newsGroup_;
   std::int32_t articleCount_ = 0;
@@ -125,6 +149,12 @@ class TnxNNTP : public TnxMailBase {
   TnxNewsGroupList groupList_;
   TnxNgInfoList headerList_;
   TnxArticle* article_ = nullptr;
+  // What this connection's server answers for overview ranges.
+  enum class TOverviewCommand { Unknown, Over, XOver, None };
+  TOverviewCommand overview_ = TOverviewCommand::Unknown;
+  // The article an overview batch left current (CurrentNumber already names
+  // it) whose STAT has not been sent yet; 0 when none is owed.
+  std::int32_t owedSelect_ = 0;
 };
 
 }  // namespace nx

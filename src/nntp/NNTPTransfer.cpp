@@ -35,6 +35,7 @@ std::int32_t LineCount(const TMemoryStream& headerBlock) {
 void TnxNNTP::RetrieveArticle(const std::string& id) {
   // Without an article there is nothing to fill; refused before anything is sent.
   if (article_ == nullptr) RaiseError(msgArticleRequired);
+  if (id.empty()) SendOwedSelect();
   TMemoryStream stream;
   CheckArticleReply(SendCommand(CommandLine("HEAD", id)));
   ReadData(stream, -1);
@@ -60,6 +61,7 @@ void TnxNNTP::RetrieveArticleByNumber(std::int32_t number) {
 
 void TnxNNTP::RetrieveHeaders(TnxNgInfoItem& record) {
   CheckGroupSelected();
+  SendOwedSelect();
   CheckArticleReply(SendCommand("HEAD"));
   record.ArticleNumber = ReplyNumber(LastReply, 1);
   TMemoryStream stream;
@@ -70,6 +72,7 @@ void TnxNNTP::RetrieveHeaders(TnxNgInfoItem& record) {
 
 void TnxNNTP::RetrieveNextHeaders(std::int32_t count, bool append) {
   CheckGroupSelected();
+  if (UseOverview && RetrieveOverviewHeaders(count, append)) return;
   if (!append) headerList_.Clear();
   if (batchPosition_ == -1) {
     try {
@@ -77,7 +80,10 @@ void TnxNNTP::RetrieveNextHeaders(std::int32_t count, bool append) {
     } catch (const EServerError& error) {
       // 423: no article with that number (any more).
       if (error.Code() != 423) throw;
-      MoveNext();
+      if (!MoveToFirstExisting()) {
+        if (OnLastHeaderRetrieved) OnLastHeaderRetrieved(*this);
+        return;
+      }
       firstNumber_ = currentNumber_;
     }
   } else {
@@ -102,6 +108,16 @@ void TnxNNTP::RetrieveNextHeaders(std::int32_t count, bool append) {
   batchPosition_ = headerList_.Items(headerList_.Count() - 1).ArticleNumber;
   if (Canceled()) DoCancel();
   if (!moved && OnLastHeaderRetrieved) OnLastHeaderRetrieved(*this);
+}
+
+bool TnxNNTP::MoveToFirstExisting() {
+  try {
+    return MoveNext();
+  } catch (const EServerError&) {
+    // No current article to move on from (420): the group holds none.
+    if (ReplyCode(LastReply) != 420) throw;
+    return false;
+  }
 }
 
 void TnxNNTP::Post() {

@@ -312,6 +312,22 @@ TEST(ConnHeaderPages, AFailureEscapesAndLeavesResponseAlone) {
   EXPECT_TRUE(s.End().empty());
 }
 
+TEST(ConnHeaderPages, FromTheOverviewAMalformedLineEscapesAndLeavesResponseAlone) {
+  ConnSession s;
+  EXPECT_FALSE(s.conn->UseOverview());
+  s.conn->SetUseOverview(true);
+  EXPECT_TRUE(s.conn->UseOverview());
+  s.InGroup().Expect("CAPABILITIES").Reply("101 list").Send("VERSION 2\r\nOVER\r\n.\r\n")
+      .Expect("OVER 1-11").Reply("224 overview").Send("1\tarticle 1\r\nnumber two\tarticle 2\r\n.\r\n")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  ASSERT_TRUE(s.conn->SetNewsgroup("test.one"));
+  EXPECT_EQ(MessageOf<EServerError>([&] { s.conn->GetNextArticleHeaders(10); }),
+            "Malformed overview line: number two\tarticle 2");
+  EXPECT_EQ(s.conn->Response(), "");
+  EXPECT_TRUE(s.End().empty());
+}
+
 TEST(ConnReading, WithoutAGroupNumberedFetchesAreRecordedAndPagingThrows) {
   TConn conn;
   EXPECT_FALSE(conn.GetArticleByNumber(1));

@@ -351,6 +351,24 @@ TEST(NNTPBatch, AFirstArticleThatIsGoneMovesToTheNextAndRaisesFirstNumber) {
   EXPECT_TRUE(s.End().empty());
 }
 
+// A group with no article from its first number on: the batch is empty, as
+// when a later batch finds nothing, instead of a HEAD refused for want of an article.
+TEST(NNTPBatch, AFirstArticleThatIsGoneWithNothingAfterItGivesAnEmptyBatch) {
+  for (const char* next : {"420 Current article number 0 is invalid", "421 no next article"}) {
+    Session s;
+    s.InGroup("211 0 1 0 g").Expect("STAT 1").Reply("423 no such article number in this group")
+        .Expect("NEXT").Reply(next)
+        .Expect("QUIT").Reply("205 bye");
+    s.Start();
+    s.client->RetrieveNextHeaders(10, false);
+    EXPECT_EQ(s.client->HeaderList().Count(), 0) << next;
+    EXPECT_EQ(s.client->BatchPosition(), -1) << next;
+    EXPECT_EQ(s.client->FirstNumber(), 1) << next;
+    EXPECT_EQ(s.lastHeaderEvents, 1) << next;
+    EXPECT_TRUE(s.End().empty()) << next;
+  }
+}
+
 struct FirstArticleRefusal {
   const char* name;
   const char* reply;

@@ -101,6 +101,8 @@ constexpr std::array ConnBindings{
     BindGet<&TConn::Version>(64),
     BindMethod<&TConn::PreviousArticle>(65),
     BindMethod<&TConn::UpdateGroupInfo>(66),
+    BindGet<&TConn::UseOverview>(71),
+    BindPut<&TConn::SetUseOverview>(71),
 };
 static_assert(Matches(Newsvane_TLB::IConnMembers, ConnBindings), "IConn bindings differ from the type library");
 

@@ -76,6 +76,7 @@ inline constexpr TMemberDesc IConnMembers[] = {
     PropertyGet("Version", 64, VT_BSTR),
     Method("PreviousArticle", 65, VT_BOOL),
     Method("UpdateGroupInfo", 66, VT_BOOL),
+    NX_PROPERTY("UseOverview", 71, VT_BOOL),
 };
 
 #undef NX_PROPERTY

@@ -114,3 +114,36 @@ def test_post_with_attachment_and_read_it_back(conn, news_server, tmp_path):
     assert (reader.AttFileName, reader.AttFileSize) == ("notes.bin", 256)
     assert reader.SaveAttachment(1) is True
     assert (tmp_path / "saved" / "notes.bin").read_bytes() == bytes(range(256))
+
+
+@pytest.mark.parametrize("group", ["test.holes", "test.empty"])
+def test_header_pages_from_the_overview_read_as_the_walk(news_server, group):
+    def pages(use_overview):
+        conn = automation.CreateObject("Newsvane.Conn")
+        assert conn.UseOverview is False
+        conn.Server = news_server
+        conn.UseOverview = use_overview
+        assert conn.UseOverview is use_overview
+        assert conn.SetNewsgroup(group) is True, conn.Response
+        seen = []
+        for _ in range(2):
+            seen.append((conn.GetNextArticleHeaders(10), conn.CurrentArticle, conn.FirstArticle))
+        seen.append(("moved", conn.NextArticle(), conn.CurrentArticle))
+        for _ in range(3):
+            seen.append((conn.GetNextArticleHeaders(10), conn.CurrentArticle))
+        assert conn.SetNewsgroup("test.two") is True and conn.SetNewsgroup(group) is True
+        seen.append((conn.GetNextArticleHeaders(4), conn.CurrentArticle, conn.Response))
+        return seen
+
+    walked = pages(False)
+    assert pages(True) == walked
+    sizes = [len(page[0]) - 1 for page in walked if page[0] != "moved"]
+    if group == "test.holes":
+        # 31 numbers, six cancelled among them the first two: 10, 10, 5, nothing.
+        assert sizes == [10, 10, 5, 0, 0, 4]
+        numbers = [n for page in walked[:2] + walked[3:5] for n, _ in page[0][:-1]]
+        assert numbers[:3] == [3, 4, 5] and 9 not in numbers and 17 not in numbers
+        subjects = [s for page in walked[:2] for _, s in page[0][:-1]]
+        assert "Déjà vu 6" in subjects and not any("=?" in s for s in subjects)
+    else:
+        assert sizes == [0, 0, 0, 0, 0, 0]
