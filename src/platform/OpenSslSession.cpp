@@ -4,10 +4,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include "platform/TlsSession.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "platform/TlsSession.h"
 
 namespace nx::platform {
 
@@ -80,7 +80,9 @@ class OpenSslSession final : public TlsSession {
     std::string bytes;
     if (outgoing_ == nullptr) return bytes;
     bytes.resize(BIO_ctrl_pending(outgoing_));
-    if (!bytes.empty()) bytes.resize(static_cast<std::size_t>(std::max(BIO_read(outgoing_, bytes.data(), static_cast<int>(bytes.size())), 0)));
+    if (bytes.empty()) return bytes;
+    const int taken = BIO_read(outgoing_, bytes.data(), static_cast<int>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max(taken, 0)));
     return bytes;
   }
 

@@ -418,7 +418,6 @@ void TskSocket::FlushTls() {
 }
 
 void TskSocket::RaiseTlsFailure(const platform::TlsFailure& failure) {
-  timeCounter_.Stop();
   std::string msg;
   switch (failure.fault) {
     case platform::TlsFault::CertificateRefused: msg = MessageText(msgTlsCertificateRefused, failure.detail); break;
@@ -478,7 +477,9 @@ void TskSocket::Handshake(platform::TlsSession& session) {
     const int code = binding_.WSAGetLastError();
     if (code != platform::ErrorWouldBlock) RaiseError(static_cast<std::uint16_t>(code));
     readable_ = false;
-    WaitUntil([this] { return readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() || errorPending_; });
+    WaitUntil([this] {
+      return readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() || errorPending_;
+    });
     RaiseWaitOutcome(true);
   }
   timeCounter_.Stop();
