@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reference for the conn_bench benchmark, with Python's nntplib and email:
 
-  conn_bench_reference.py HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS
+  conn_bench_reference.py HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS [TLS_PORT CA_FILE]
 
 prints the seconds taken by two jobs over one connection (opened before the
 clock starts):
@@ -12,11 +12,14 @@ clock starts):
           until HEADERS records are read, taking each record's subject;
   over    GROUP HEADER_GROUP, then nntplib's over() for ranges of 100 from
           its first article until HEADERS subjects are read.
+  tls     with a TLS port, the fetch again with NNTP_SSL (TLS from the first
+          byte, the server checked against CA_FILE).
 Each job checks what it got and fails when it got too little.
 """
 
 import email
 import email.policy
+import ssl
 import sys
 import time
 
@@ -76,13 +79,17 @@ def timed(name, job):
 
 
 def main():
-    if len(sys.argv) != 7:
+    if len(sys.argv) not in (7, 9):
         sys.exit(__doc__)
-    host, port, big, count, group, wanted = sys.argv[1:]
+    host, port, big, count, group, wanted = sys.argv[1:7]
     with nntplib.NNTP(host, int(port), readermode=False) as server:
         timed("fetch", lambda: fetch(server, big, int(count)))
         timed("headers", lambda: headers(server, group, int(wanted)))
         timed("over", lambda: over(server, group, int(wanted)))
+    if len(sys.argv) == 9:
+        context = ssl.create_default_context(cafile=sys.argv[8])
+        with nntplib.NNTP_SSL(host, int(sys.argv[7]), ssl_context=context, readermode=False) as server:
+            timed("tls", lambda: fetch(server, big, int(count)))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,15 @@ with warnings.catch_warnings():
 NNTPTemporaryError = nntplib.NNTPTemporaryError
 
 
-class NNTP(nntplib.NNTP):
+class QuickAck:
     def _getresp(self):
         self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
         return super()._getresp()
+
+
+class NNTP(QuickAck, nntplib.NNTP):
+    pass
+
+
+class NNTP_SSL(QuickAck, nntplib.NNTP_SSL):
+    pass

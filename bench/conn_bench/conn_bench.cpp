@@ -1,11 +1,12 @@
 // Times the news object's two heavy jobs over one connection, for comparison
 // with the nntplib reference (bench/conn_bench_reference.py):
-//   conn_bench HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS
+//   conn_bench HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS [TLS_PORT CA_FILE]
 // prints "fetch <seconds>" (the first COUNT articles of BIG_GROUP fetched by
 // number and decoded, attachments included) and "headers <seconds>" (header
 // records of HEADER_GROUP in batches of 100 until HEADERS are read) and
-// "overview <seconds>" (the same pages with UseOverview). The connection and
-// greeting come before the clock.
+// "overview <seconds>" (the same pages with UseOverview); with a TLS port also
+// "tls <seconds>", the fetch again over TLS from the first byte. Each
+// connection, its greeting and handshake come before the clock.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,20 @@ bool Timed(const char* name, const std::function<bool()>& job) {
   return true;
 }
 
+// The first count articles of group fetched by number and decoded.
+bool Fetch(nx::TConn& conn, const std::string& group, long count) {
+  if (!conn.SetNewsgroup(group)) return Failed("fetch", conn.Response());
+  long attached = 0;
+  const long first = conn.FirstArticle();
+  for (long n = first; n < first + count; ++n) {
+    if (!conn.GetArticleByNumber(static_cast<std::int32_t>(n))) return Failed("fetch", conn.Response());
+    for (std::int16_t i = 1; i <= conn.AttachmentCount(); ++i) {
+      if (conn.GetAttachmentInfo(i)) attached += conn.AttFileSize();
+    }
+  }
+  if (attached >= count * 1000) return true;
+  return Failed("fetch", "only " + std::to_string(attached) + " attachment bytes");
+
 // Pages of 100 header rows until wanted subjects are read.
 bool PagedSubjects(const char* job, nx::TConn& conn, long wanted) {
   long subjects = 0;
@@ -52,8 +67,8 @@ bool PagedSubjects(const char* job, nx::TConn& conn, long wanted) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: conn_bench HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS\n");
+  if (argc != 7 && argc != 9) {
+    std::fprintf(stderr, "usage: conn_bench HOST PORT BIG_GROUP COUNT HEADER_GROUP HEADERS [TLS_PORT CA_FILE]\n");
     return 2;
   }
   const std::string bigGroup = argv[3];
@@ -67,21 +82,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "conn_bench: %s\n", conn.Response().c_str());
       return 1;
     }
-    const bool ok =
-        Timed("fetch",
-              [&] {
-                if (!conn.SetNewsgroup(bigGroup)) return Failed("fetch", conn.Response());
-                long attached = 0;
-                const long first = conn.FirstArticle();
-                for (long n = first; n < first + count; ++n) {
-                  if (!conn.GetArticleByNumber(static_cast<std::int32_t>(n))) return Failed("fetch", conn.Response());
-                  for (std::int16_t i = 1; i <= conn.AttachmentCount(); ++i) {
-                    if (conn.GetAttachmentInfo(i)) attached += conn.AttFileSize();
-                  }
-                }
-                if (attached >= count * 1000) return true;
-                return Failed("fetch", "only " + std::to_string(attached) + " attachment bytes");
-              }) &&
+    bool ok = Timed("fetch", [&] { return Fetch(conn, bigGroup, count); }) &&
         Timed("headers", [&] {
           if (!conn.SetNewsgroup(headerGroup)) return Failed("headers", conn.Response());
           return PagedSubjects("headers", conn, wanted);
@@ -92,6 +93,17 @@ int main(int argc, char** argv) {
           if (!conn.SetNewsgroup(headerGroup)) return Failed("overview", conn.Response());
           return PagedSubjects("overview", conn, wanted);
         });
+    if (ok && argc == 9) {
+      nx::TConn secure;
+      secure.SetServer(std::string(argv[1]) + ":" + argv[7]);
+      secure.SetEncryption(1);
+      secure.SetCAFile(argv[8]);
+      if (!secure.SetNewsgroup(headerGroup)) {
+        std::fprintf(stderr, "conn_bench: %s\n", secure.Response().c_str());
+        return 1;
+      }
+      ok = Timed("tls", [&] { return Fetch(secure, bigGroup, count); });
+    }
     return ok ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "conn_bench: %s\n", error.what());

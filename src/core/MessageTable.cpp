@@ -71,6 +71,14 @@ std::string MessageText(std::uint32_t number) {
       {msgReplyLineTooLong, "Reply line longer than 8192 bytes"},
       {msgZeroByteInReply, "Reply line holds a zero byte"},
       {msgZeroByteInCommand, "A command line must not contain a zero byte"},
+      {msgTlsCertificateRefused, "certificate verify failed: %s"},
+      {msgTlsHostNameMismatch, "host name mismatch"},
+      {msgTlsCAFileUnreadable, "Cannot read the CA file %s"},
+      {msgTlsFailed, "TLS failed: %s"},
+      {msgTlsClosedInHandshake, "Connection closed during the TLS handshake"},
+      {msgTlsDataBeforeHandshake, "Unexpected data before the TLS handshake"},
+      {msgStartTlsRefused, "STARTTLS refused: %s"},
+      {msgUnknownEncryption, "Encryption must be 0, 1 or 2"},
       {msgMalformedOverviewLine, "Malformed overview line"},
       {msgSenderRequired, "The address of sender is required"},
       {msgMultipartPreamble, "This is a multi-part message in MIME format"},
@@ -87,6 +95,13 @@ std::string MessageText(std::uint32_t number) {
   const auto it = texts.find(number);
   if (it != texts.end()) return it->second;
   return "Error #" + std::to_string(number);
+}
+
+std::string MessageText(std::uint32_t number, const std::string& argument) {
+  std::string text = MessageText(number);
+  const auto mark = text.find("%s");
+  if (mark != std::string::npos) text.replace(mark, 2, argument);
+  return text;
 }
 
 }  // namespace nx

@@ -20,7 +20,15 @@ enum MessageNumber : std::uint16_t {
   msgReplyLineTooLong = 57014,
   msgZeroByteInReply = 57015,
   msgZeroByteInCommand = 57016,
-  msgMalformedOverviewLine = 57030,
+  msgTlsCertificateRefused = 57030,
+  msgTlsHostNameMismatch = 57031,
+  msgTlsCAFileUnreadable = 57032,
+  msgTlsFailed = 57033,
+  msgTlsClosedInHandshake = 57034,
+  msgTlsDataBeforeHandshake = 57035,
+  msgStartTlsRefused = 57036,
+  msgUnknownEncryption = 57037,
+  msgMalformedOverviewLine = 57038,
   msgSenderRequired = 57100,
   msgMultipartPreamble = 57106,
   msgUnableToRetrieveHeaders = 57107,
@@ -37,5 +45,7 @@ enum MessageNumber : std::uint16_t {
 // The text for a message or socket error number; "Error #" and the number
 // for a number without a text.
 std::string MessageText(std::uint32_t number);
+// The same with its "%s" replaced by argument.
+std::string MessageText(std::uint32_t number, const std::string& argument);
 
 }  // namespace nx

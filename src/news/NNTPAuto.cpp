@@ -43,6 +43,17 @@ void TConn::SetSuppressMsgBody(bool value) { nntp_->SuppressBody = value; }
 
 bool TConn::Connected() const { return nntp_->Connected(); }
 
+std::int16_t TConn::Encryption() const { return nntp_->Encryption; }
+void TConn::SetEncryption(std::int16_t value) { nntp_->Encryption = value; }
+
+bool TConn::VerifyServer() const { return nntp_->VerifyServer; }
+void TConn::SetVerifyServer(bool value) { nntp_->VerifyServer = value; }
+
+std::string TConn::CAFile() const { return nntp_->CAFile; }
+void TConn::SetCAFile(const std::string& value) { nntp_->CAFile = value; }
+
+std::string TConn::SecurityInfo() const { return nntp_->SecurityInfo(); }
+
 bool TConn::SetNewsgroup(const std::string& strNewsgroupName) {
   return Recorded(response_, [&] { nntp_->SetNewsGroup(strNewsgroupName); });
 }

@@ -58,6 +58,14 @@ class TConn {
   void SetSuppressMsgBody(bool value);
   bool Connected() const;
   const std::string& Response() const { return response_; }
+  // 0 none, 1 TLS from the first byte, 2 STARTTLS; used by the next connection.
+  std::int16_t Encryption() const;
+  void SetEncryption(std::int16_t value);
+  bool VerifyServer() const;
+  void SetVerifyServer(bool value);
+  std::string CAFile() const;
+  void SetCAFile(const std::string& value);
+  std::string SecurityInfo() const;
   std::string Version() const { return "1.50"; }
 
   // Group list.

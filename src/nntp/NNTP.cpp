@@ -27,13 +27,34 @@ void TnxNNTP::Open() {
   overview_ = TOverviewCommand::Unknown;
   owedSelect_ = 0;
   CheckServer();
+  if (Encryption < EncryptionNone || Encryption > EncryptionStartTls) RaiseError(msgUnknownEncryption);
+  const bool implicitTls = Encryption == EncryptionImplicit;
+  ServiceName = implicitTls ? "nntps" : "nntp";
+  DefaultPort = implicitTls ? 563 : 119;
   TnxMailBase::Open();
 }
 
 void TnxNNTP::Login() {
   Connect();
+  if (Encryption == EncryptionImplicit) StartTls(TlsSettingsForServer());
   const std::int32_t code = ReadReply(LastReply);
   if (code != 200 && code != 201) RaiseServerError();
+  if (Encryption == EncryptionStartTls) NegotiateTls();
+}
+
+void TnxNNTP::NegotiateTls() {
+  SendLine("STARTTLS");
+  if (ReadReply(LastReply) != 382) {
+    // Going on in the clear would expose what the script meant to protect.
+    const std::string refusal = MessageText(msgStartTlsRefused, LastReply);
+    Close();
+    throw ESocketError(refusal);
+  }
+  StartTls(TlsSettingsForServer());
+}
+
+platform::TlsSettings TnxNNTP::TlsSettingsForServer() const {
+  return {.host = Server.substr(0, Server.find(':')), .verifyServer = VerifyServer, .caFile = CAFile};
 }
 
 void TnxNNTP::Logout() {

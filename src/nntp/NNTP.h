@@ -91,6 +91,14 @@ class TnxNNTP : public TnxMailBase {
   std::int32_t CurrentNumber() const { return currentNumber_; }
   std::int32_t BatchPosition() const { return batchPosition_; }
 
+  // How the connection is protected: Encryption is one of these.
+  static constexpr std::int16_t EncryptionNone = 0;
+  static constexpr std::int16_t EncryptionImplicit = 1;  // TLS from the first byte, port 563 by default
+  static constexpr std::int16_t EncryptionStartTls = 2;  // STARTTLS right after the greeting
+
+  std::int16_t Encryption = EncryptionNone;
+  bool VerifyServer = true;
+  std::string CAFile;
   bool Authenticate = false;
   // Header batches ask OVER (or XOVER) for whole ranges instead of HEAD and
   // NEXT per article; the records, counters and current article come out
@@ -119,6 +127,9 @@ class TnxNNTP : public TnxMailBase {
   // reaches the session log.
   TAuthReplies SendAuthInfo(TPasswordStep step);
   [[noreturn]] void RaiseServerError();
+  // STARTTLS and the handshake; any answer but 382 ends the connection.
+  void NegotiateTls();
+  platform::TlsSettings TlsSettingsForServer() const;
   // Raises the reply line unless code is one of 220 to 223.
   void CheckArticleReply(std::int32_t code);
   void TakeGroupCounters();

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::size_t ReplyAreaSize = 8192;
 constexpr std::size_t DataAreaSize = 16384;
+// Room for one whole TLS record with its framing.
+constexpr std::size_t TlsRecordAreaSize = 16384 + 2048;
 constexpr std::size_t SendChunkSize = 2047;
 constexpr int LongestWaitMs = 1000;
 constexpr long SocketEvents =
@@ -156,6 +158,13 @@ void TskSocket::Close() {
   const platform::SocketHandle socket = std::exchange(socket_, platform::InvalidSocket);
   input_.clear();
   inputStart_ = 0;
+  if (tls_ != nullptr) {
+    // The closing alert is offered once; a peer that cannot take it now misses nothing it needs.
+    tls_->Close();
+    const std::string alert = tls_->TakeOutgoing();
+    tls_.reset();
+    if (!alert.empty()) binding_.send(socket, alert.data(), static_cast<int>(alert.size()), 0);
+  }
   binding_.closesocket(socket);
   if (OnClosed) OnClosed(*this);
 }
@@ -326,6 +335,16 @@ void TskSocket::Connect() {
 }
 
 void TskSocket::SendBytes(const char* data, std::size_t size, bool restartOnProgress) {
+  if (tls_ == nullptr) {
+    SendRaw(data, size, restartOnProgress);
+    return;
+  }
+  if (tls_->Write(data, size) != platform::TlsSession::Result::Done) RaiseTlsFailure(tls_->Failure());
+  const std::string records = tls_->TakeOutgoing();
+  SendRaw(records.data(), records.size(), restartOnProgress);
+}
+
+void TskSocket::SendRaw(const char* data, std::size_t size, bool restartOnProgress) {
   std::size_t sent = 0;
   while (sent < size && !timeCounter_.TimedOut() && !canceled_) {
     const int count = binding_.send(socket_, data + sent, static_cast<int>(std::min<std::size_t>(size - sent, 1 << 30)), 0);
@@ -363,7 +382,8 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
   }
   const std::size_t old = input_.size();
   input_.resize(old + maximum);
-  const int count = binding_.recv(socket_, input_.data() + old, static_cast<int>(maximum), 0);
+  const int count = tls_ != nullptr ? ReceiveDecrypted(input_.data() + old, maximum)
+                                    : binding_.recv(socket_, input_.data() + old, static_cast<int>(maximum), 0);
   input_.resize(old + static_cast<std::size_t>(std::max(count, 0)));
   if (count > 0) {
     lastReceiveEmpty_ = false;
@@ -374,7 +394,8 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
     return false;
   }
   lastReceiveEmpty_ = false;
-  const int code = binding_.WSAGetLastError();
+  // The TLS path raises its own errors and gives -1 only for "nothing yet".
+  const int code = tls_ != nullptr ? platform::ErrorWouldBlock : binding_.WSAGetLastError();
   if (code == platform::ErrorWouldBlock) {
     readable_ = false;
   } else if (!canceled_) {
@@ -382,6 +403,109 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
   }
   return false;
 }
+
+int TskSocket::ReceiveDecrypted(char* buffer, std::size_t size) {
+  using Result = platform::TlsSession::Result;
+  char records[TlsRecordAreaSize];
+  for (;;) {
+    std::size_t count = 0;
+    switch (tls_->Read(buffer, size, count)) {
+      case Result::Done: return static_cast<int>(count);
+      case Result::Closed:
+        // The peer's closing alert ends the connection as a closed socket would.
+        connectionClosed_ = true;
+        return 0;
+      case Result::Failed: RaiseTlsFailure(tls_->Failure());
+      case Result::NeedInput: break;
+    }
+    // A read may have produced an answer the protocol owes the peer.
+    FlushTls();
+    const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
+    if (got > 0) {
+      tls_->PutReceived(records, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got == 0) return 0;
+    const int code = binding_.WSAGetLastError();
+    if (code != platform::ErrorWouldBlock && !canceled_) RaiseError(static_cast<std::uint16_t>(code));
+    return -1;
+  }
+}
+
+void TskSocket::FlushTls() {
+  const std::string records = tls_->TakeOutgoing();
+  if (!records.empty()) SendRaw(records.data(), records.size(), false);
+}
+
+void TskSocket::RaiseTlsFailure(const platform::TlsFailure& failure) {
+  std::string msg;
+  switch (failure.fault) {
+    case platform::TlsFault::CertificateRefused: msg = MessageText(msgTlsCertificateRefused, failure.detail); break;
+    case platform::TlsFault::HostNameMismatch: msg = MessageText(msgTlsHostNameMismatch); break;
+    case platform::TlsFault::CAFileUnreadable: msg = MessageText(msgTlsCAFileUnreadable, failure.detail); break;
+    case platform::TlsFault::ProtocolError:
+    case platform::TlsFault::None: msg = MessageText(msgTlsFailed, failure.detail); break;
+  }
+  RaiseTlsError(msg);
+}
+
+void TskSocket::RaiseTlsError(std::string msg) {
+  timeCounter_.Stop();
+  if (OnError) OnError(*this, msg);
+  // A broken session leaves nothing usable on this connection; no alert is owed.
+  tls_.reset();
+  Close();
+  throw ESocketError(msg);
+}
+
+void TskSocket::StartTls(const platform::TlsSettings& settings) {
+  if (!Connected()) RaiseError(msgNotConnected);
+  // Bytes that came before the handshake were not protected by it; taking
+  // them as the server's would let anyone on the way answer for it.
+  if (inputStart_ < input_.size()) RaiseTlsError(MessageText(msgTlsDataBeforeHandshake));
+  std::unique_ptr<platform::TlsSession> session = platform::NewTlsSession(settings);
+  try {
+    Handshake(*session);
+  } catch (...) {
+    // Whatever ended the handshake, nothing more may go over this connection in the clear.
+    Close();
+    throw;
+  }
+  tls_ = std::move(session);
+  Log("TLS started: " + tls_->PeerDescription());
+}
+
+void TskSocket::Handshake(platform::TlsSession& session) {
+  using Result = platform::TlsSession::Result;
+  char records[TlsRecordAreaSize];
+  timeCounter_.Start();
+  for (;;) {
+    const Result result = session.Handshake();
+    const std::string hello = session.TakeOutgoing();
+    SendRaw(hello.data(), hello.size(), false);
+    if (timeCounter_.TimedOut()) DoTimeOut();
+    if (canceled_) DoCancel();
+    if (result == Result::Done) break;
+    if (result != Result::NeedInput) RaiseTlsFailure(session.Failure());
+    const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
+    if (got > 0) {
+      session.PutReceived(records, static_cast<std::size_t>(got));
+      timeCounter_.Start();
+      continue;
+    }
+    if (got == 0) RaiseTlsError(MessageText(msgTlsClosedInHandshake));
+    const int code = binding_.WSAGetLastError();
+    if (code != platform::ErrorWouldBlock) RaiseError(static_cast<std::uint16_t>(code));
+    readable_ = false;
+    WaitUntil([this] {
+      return readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() || errorPending_;
+    });
+    RaiseWaitOutcome(true);
+  }
+  timeCounter_.Stop();
+}
+
+std::string TskSocket::SecurityInfo() const { return tls_ != nullptr ? tls_->PeerDescription() : std::string(); }
 
 void TskSocket::FirstReadWait() {
   // Data that is already there ends the wait without a round through the

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Stream.h"
 #include "platform/NotificationWindow.h"
+#include "platform/TlsSession.h"
 #include "socket/SocketEvents.h"
 #include "socket/TimeCounter.h"
 #include "socket/Winsock.h"
@@ -43,6 +45,12 @@ class TskSocket {
   void SendStream(TStream& stream);
   void RaiseError(std::uint16_t number);
   bool Connected() const { return socket_ != platform::InvalidSocket; }
+  // Runs the TLS handshake on the open connection under the time-out; every
+  // byte sent and received afterwards goes through the session. A failure
+  // closes the connection.
+  void StartTls(const platform::TlsSettings& settings);
+  // Protocol and cipher of the connection's TLS session; "" without one.
+  std::string SecurityInfo() const;
 
   bool WinsockLoaded() const { return binding_.IsLoaded(); }
   void SetWinsockLoaded(bool value);
@@ -87,9 +95,20 @@ class TskSocket {
   // Raises why a wait of kind ended, if it did not end well.
   void RaiseWaitEnd(TWaitKind kind);
   void FirstReadWait();
+  // Sends data, through the TLS session when there is one.
   void SendBytes(const char* data, std::size_t size, bool restartOnProgress);
+  void SendRaw(const char* data, std::size_t size, bool restartOnProgress);
   // Receives what is there into the buffer; false when nothing came. Sets lastReceiveEmpty_.
   bool ReceiveMore(std::size_t maximum);
+  // As recv does, but the plain bytes of the TLS session: a count, 0 when the
+  // peer ended the session or the connection, -1 when nothing is there yet.
+  int ReceiveDecrypted(char* buffer, std::size_t size);
+  // Sends what the TLS session has for the peer.
+  void FlushTls();
+  void Handshake(platform::TlsSession& session);
+  [[noreturn]] void RaiseTlsFailure(const platform::TlsFailure& failure);
+  // Ends the connection with msg as the error.
+  [[noreturn]] void RaiseTlsError(std::string msg);
   void FireProgress(std::int64_t transferred, std::int64_t expected);
   void WriteLog();
   void Log(const std::string& entry);
@@ -117,6 +136,8 @@ class TskSocket {
   // Received and not yet consumed: input_[inputStart_, end).
   std::string input_;
   std::size_t inputStart_ = 0;
+  // Set from a successful StartTls until Close.
+  std::unique_ptr<platform::TlsSession> tls_;
 };
 
 }  // namespace nx

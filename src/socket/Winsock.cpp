@@ -9,11 +9,7 @@ namespace nx {
 
 namespace {
 
-std::string FunctionNotFound(const std::string& name) {
-  std::string text = MessageText(msgFunctionNotFound);
-  text.replace(text.find("%s"), 2, name);
-  return text;
-}
+std::string FunctionNotFound(const std::string& name) { return MessageText(msgFunctionNotFound, name); }
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end checks of the private news server started by scripts/news-server:
-greetings, the seeded groups, the authentication port, posting limits."""
+greetings, the seeded groups, the authentication port, posting limits, TLS."""
 
 import os
 import random
 import socket
+import ssl
 import string
 import subprocess
 import sys
@@ -75,6 +76,31 @@ class NewsServerTest(unittest.TestCase):
         self.assertEqual(words[4], "test.bench")
         self.assertEqual(s.send("STAT 1000").split()[:3], ["223", "1000", "<bench.1000@newsvane.test>"])
         self.assertTrue(s.send("GROUP test.empty").startswith("211 0 "))
+
+    def tls_context(self):
+        if not (os.environ.get("NNTP_TLS_PORT") and os.environ.get("NNTP_CA_FILE")):
+            self.skipTest("NNTP_TLS_PORT / NNTP_CA_FILE not set")
+        return ssl.create_default_context(cafile=os.environ["NNTP_CA_FILE"])
+
+    def test_tls_port_greets_over_tls_with_a_certificate_of_the_private_authority(self):
+        context = self.tls_context()
+        host = os.environ["NNTP_HOST"]
+        with socket.create_connection((host, int(os.environ["NNTP_TLS_PORT"])), timeout=30) as raw:
+            with context.wrap_socket(raw, server_hostname=host) as tls:
+                self.assertTrue(tls.makefile("rb").readline().startswith(b"200 "))
+        # The certificate does not carry the name localhost.
+        with socket.create_connection((host, int(os.environ["NNTP_TLS_PORT"])), timeout=30) as raw:
+            with self.assertRaises(ssl.SSLCertVerificationError):
+                context.wrap_socket(raw, server_hostname="localhost")
+
+    def test_open_and_auth_ports_offer_starttls(self):
+        context = self.tls_context()
+        for variable in ("NNTP_PORT", "NNTP_AUTH_PORT"):
+            s = self.open(variable)
+            self.assertTrue(s.send("STARTTLS").startswith("382 "))
+            with context.wrap_socket(s.sock, server_hostname=os.environ["NNTP_HOST"]) as tls:
+                tls.sendall(b"GROUP test.one\r\n")
+                self.assertEqual(tls.makefile("rb").readline().split()[0], b"211" if variable == "NNTP_PORT" else b"480")
 
     def test_list_has_the_test_groups_and_5000_more(self):
         s = self.open()

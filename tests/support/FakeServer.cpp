@@ -55,6 +55,17 @@ FakeServer& FakeServer::ExpectDataBlock() {
   return *this;
 }
 
+// The step's text is the record type byte.
+FakeServer& FakeServer::ExpectTlsHandshake() {
+  script_.push_back({Step::Kind::ExpectTlsRecord, "\x16", 0});
+  return *this;
+}
+
+FakeServer& FakeServer::ExpectTlsAlert() {
+  script_.push_back({Step::Kind::ExpectTlsRecord, "\x15", 0});
+  return *this;
+}
+
 FakeServer& FakeServer::Reply(const std::string& line) { return Send(line + "\r\n"); }
 
 FakeServer& FakeServer::Send(const std::string& bytes) {
@@ -179,6 +190,24 @@ bool FakeServer::Play(const Step& step) {
         const std::lock_guard<std::mutex> lock(mutex_);
         received_.push_back(line);
       } while (line != ".");
+      return true;
+    }
+    case Step::Kind::ExpectTlsRecord: {
+      // Record header: the type, version 3.x, two length bytes.
+      constexpr std::size_t HeaderSize = 5;
+      const std::string kind = step.text == "\x16" ? "<TLS handshake>" : "<TLS alert>";
+      if (!Fill(HeaderSize) || input_[0] != step.text[0] || input_[1] != '\x03') {
+        Fail("expected a " + kind + " record, got \"" + Printable(input_.substr(0, 16)) + "\"");
+        return false;
+      }
+      const std::size_t length = static_cast<unsigned char>(input_[3]) * 256u + static_cast<unsigned char>(input_[4]);
+      if (!Fill(HeaderSize + length)) {
+        Fail("the TLS handshake record ended early");
+        return false;
+      }
+      input_.erase(0, HeaderSize + length);
+      const std::lock_guard<std::mutex> lock(mutex_);
+      received_.push_back(kind);
       return true;
     }
     case Step::Kind::Send:

@@ -34,6 +34,10 @@ class FakeServer {
   // Takes every line up to and including a line that is a lone "."; each is
   // recorded (as sent, stuffed dots kept) for Received().
   FakeServer& ExpectDataBlock();
+  // Take one TLS record of the kind, whatever its content (a client's hello,
+  // an alert); recorded as "<TLS handshake>" or "<TLS alert>".
+  FakeServer& ExpectTlsHandshake();
+  FakeServer& ExpectTlsAlert();
   FakeServer& Reply(const std::string& line);
   FakeServer& Send(const std::string& bytes);
   FakeServer& Stall(int milliseconds);
@@ -51,7 +55,9 @@ class FakeServer {
 
  private:
   struct Step {
-    enum class Kind { Accept, Expect, ExpectBytes, ExpectDataBlock, Send, Stall, Close, Reset, ExpectClose } kind;
+    enum class Kind {
+      Accept, Expect, ExpectBytes, ExpectDataBlock, ExpectTlsRecord, Send, Stall, Close, Reset, ExpectClose
+    } kind;
     std::string text;
     int milliseconds = 0;
   };

@@ -101,6 +101,13 @@ constexpr std::array ConnBindings{
     BindGet<&TConn::Version>(64),
     BindMethod<&TConn::PreviousArticle>(65),
     BindMethod<&TConn::UpdateGroupInfo>(66),
+    BindGet<&TConn::Encryption>(67),
+    BindPut<&TConn::SetEncryption>(67),
+    BindGet<&TConn::VerifyServer>(68),
+    BindPut<&TConn::SetVerifyServer>(68),
+    BindGet<&TConn::CAFile>(69),
+    BindPut<&TConn::SetCAFile>(69),
+    BindGet<&TConn::SecurityInfo>(70),
     BindGet<&TConn::UseOverview>(71),
     BindPut<&TConn::SetUseOverview>(71),
 };

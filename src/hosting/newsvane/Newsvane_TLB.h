@@ -76,6 +76,10 @@ inline constexpr TMemberDesc IConnMembers[] = {
     PropertyGet("Version", 64, VT_BSTR),
     Method("PreviousArticle", 65, VT_BOOL),
     Method("UpdateGroupInfo", 66, VT_BOOL),
+    NX_PROPERTY("Encryption", 67, VT_I2),
+    NX_PROPERTY("VerifyServer", 68, VT_BOOL),
+    NX_PROPERTY("CAFile", 69, VT_BSTR),
+    PropertyGet("SecurityInfo", 70, VT_BSTR),
     NX_PROPERTY("UseOverview", 71, VT_BOOL),
 };
 
