@@ -500,7 +500,7 @@ void TskSocket::Handshake(platform::TlsSession& session) {
     WaitUntil([this] {
       return readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() || errorPending_;
     });
-    RaiseWaitOutcome(true);
+    RaiseWaitEnd(TWaitKind::FirstRead);
   }
   timeCounter_.Stop();
 }
