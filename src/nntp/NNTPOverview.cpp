@@ -8,6 +8,7 @@
 #include "nntp/OverviewLine.h"
 #include "nntp/ReplyWords.h"
 #include "core/MessageTable.h"
+#include "platform/AsciiCase.h"
 #include "socket/SocketExceptions.h"
 
 // Header batches from the overview: one OVER (or XOVER) per range instead of
@@ -33,14 +34,13 @@ void ForEachDataLine(std::string_view data, Take&& take) {
 
 // A capability line naming OVER (capability names are case-insensitive).
 bool IsOverCapability(std::string_view line) {
-  std::string word = ReplyWord(line, 0, true);
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return word == "OVER";
+  return ascii::EqualNoCase(ReplyWord(line, 0, true), "OVER");
 }
 
 [[noreturn]] void RaiseMalformed(std::string_view line) {
   constexpr std::size_t shown = 200;
-  throw EServerError(MessageText(msgMalformedOverviewLine) + ": " + std::string(line.substr(0, shown)));
+  // The line came inside the server's 224 answer.
+  throw EServerError(MessageText(msgMalformedOverviewLine) + ": " + std::string(line.substr(0, shown)), 224);
 }
 
 }  // namespace
