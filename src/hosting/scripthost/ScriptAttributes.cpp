@@ -44,6 +44,7 @@ PyObject* GetScriptAttribute(PyObject* self, PyObject* name) {
 
 int SetScriptAttribute(PyObject* self, PyObject* name, PyObject* value) {
   if (value == nullptr || !PyUnicode_Check(name)) return PyObject_GenericSetAttr(self, name, value);
+  // Py_None only marks success here; no reference changes hands.
   const PyObject* done = AsSlotResult([&]() -> PyObject* {
     TScriptObject& object = py::handle(self).cast<TScriptObject&>();
     object.Invoke(Member(object, name).dispid, DISPATCH_PROPERTYPUT, {py::reinterpret_borrow<py::object>(value)});
