@@ -133,6 +133,16 @@ DISPID TScriptObject::IdOfName(const std::u16string& name) const {
   return dispid;
 }
 
+const TScriptObject::TNamedMember* TScriptObject::Named(std::string_view name) const {
+  const auto found = named_.find(name);
+  return found == named_.end() ? nullptr : &found->second;
+}
+
+const TScriptObject::TNamedMember& TScriptObject::Name(const std::u16string& name, std::string_view spelling) {
+  const DISPID dispid = IdOfName(name);
+  return named_.insert_or_assign(std::string(spelling), TNamedMember{dispid, IsMethod(dispid)}).first->second;
+}
+
 bool TScriptObject::IsMethod(DISPID dispid) const {
   return std::any_of(members_.begin(), members_.end(),
                      [&](const TMember& m) { return m.dispid == dispid && m.kind == INVOKE_FUNC; });

@@ -2,8 +2,11 @@
 
 #include <pybind11/pybind11.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/AutoInterfaces.h"
@@ -31,6 +34,11 @@ class TScriptObject {
     std::vector<VARTYPE> params;
     VARTYPE result;
   };
+  // A member as a script names it.
+  struct TNamedMember {
+    DISPID dispid;
+    bool method;
+  };
 
   // Takes over the caller's reference; the calling thread becomes the object's own.
   explicit TScriptObject(IDispatch* object);
@@ -39,6 +47,10 @@ class TScriptObject {
   TScriptObject& operator=(const TScriptObject&) = delete;
 
   DISPID IdOfName(const std::u16string& name) const;
+  // The member a script named before with exactly this spelling (UTF-8), if any.
+  const TNamedMember* Named(std::string_view name) const;
+  // Asks the object for the member (IdOfName) and keeps the answer under this spelling.
+  const TNamedMember& Name(const std::u16string& name, std::string_view spelling);
   py::object Invoke(DISPID dispid, WORD flags, const std::vector<py::object>& args) const;
   // Whether the member is a method (called) rather than a property (read).
   bool IsMethod(DISPID dispid) const;
@@ -50,9 +62,16 @@ class TScriptObject {
   // Throws RPC_E_WRONG_THREAD unless called on the object's own thread.
   void CheckThread() const;
 
+  struct TSpellingHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   IDispatch* object_;
   std::thread::id owner_;
   std::vector<TMember> members_;
+  // Scripts name the same few members over and over; the name service is asked once per spelling.
+  std::unordered_map<std::string, TNamedMember, TSpellingHash, std::equal_to<>> named_;
 };
 
 }  // namespace nx::scripthost

@@ -5,24 +5,22 @@
 
 #include <memory>
 
-#include "hosting/scripthost/AutomationError.h"
+#include "hosting/scripthost/ScriptAttributes.h"
+#include "hosting/scripthost/ScriptErrors.h"
 #include "hosting/scripthost/ScriptObject.h"
 #include "hosting/scripthost/ServerLoader.h"
 #include "platform/Registry.h"
 
 namespace py = pybind11;
 using namespace nx::platform;
-using nx::scripthost::TAutomationError;
+using nx::scripthost::GetScriptAttribute;
+using nx::scripthost::RegisterAutomationError;
+using nx::scripthost::SetScriptAttribute;
+using nx::scripthost::TBoundMethod;
 using nx::scripthost::TScriptObject;
 using nx::scripthost::TServerLoader;
 
 namespace {
-
-// A method looked up by name, waiting for its call.
-struct TBoundMethod {
-  std::shared_ptr<TScriptObject> object;
-  DISPID dispid;
-};
 
 std::vector<py::object> Arguments(const py::args& args) {
   std::vector<py::object> list;
@@ -39,37 +37,18 @@ const char* KindName(INVOKEKIND kind) {
 PYBIND11_MODULE(automation, module) {
   module.doc() = "Creates automation objects by ProgID and drives them through IDispatch.";
 
-  static py::exception<TAutomationError> error(module, "Error");
-  py::register_exception_translator([](std::exception_ptr failure) {
-    try {
-      if (failure) std::rethrow_exception(failure);
-    } catch (const TAutomationError& e) {
-      const py::object source = py::cast(e.Source());
-      const py::object description = py::cast(e.Description());
-      py::object instance = py::handle(error.ptr())(py::int_(static_cast<std::uint32_t>(e.Code())), source, description);
-      instance.attr("hresult") = static_cast<std::uint32_t>(e.Code());
-      instance.attr("source") = source;
-      instance.attr("description") = description;
-      PyErr_SetObject(error.ptr(), instance.ptr());
-    }
-  });
+  RegisterAutomationError(module);
 
   py::class_<TBoundMethod>(module, "Method")
       .def("__call__", [](const TBoundMethod& method, const py::args& args) {
         return method.object->Invoke(method.dispid, DISPATCH_METHOD, Arguments(args));
       });
 
-  py::class_<TScriptObject, std::shared_ptr<TScriptObject>>(module, "Object")
-      .def("__getattr__",
-           [](const std::shared_ptr<TScriptObject>& object, const std::u16string& name) -> py::object {
-             const DISPID dispid = object->IdOfName(name);
-             if (object->IsMethod(dispid)) return py::cast(TBoundMethod{object, dispid});
-             return object->Invoke(dispid, DISPATCH_PROPERTYGET, {});
-           })
-      .def("__setattr__",
-           [](const TScriptObject& object, const std::u16string& name, const py::object& value) {
-             object.Invoke(object.IdOfName(name), DISPATCH_PROPERTYPUT, {value});
-           })
+  py::class_<TScriptObject, std::shared_ptr<TScriptObject>>(module, "Object",
+                                                             py::custom_type_setup([](PyHeapTypeObject* type) {
+                                                               type->ht_type.tp_getattro = GetScriptAttribute;
+                                                               type->ht_type.tp_setattro = SetScriptAttribute;
+                                                             }))
       .def("GetIDsOfNames", &TScriptObject::IdOfName, "The dispatch identifier of a member name.")
       .def(
           "Invoke",

@@ -75,3 +75,25 @@ def test_description_pairs_each_writer_with_a_reader(progid):
     for m in listed:
         assert dispids.setdefault(m["name"], m["dispid"]) == m["dispid"]
     assert len(set(dispids.values())) == len(dispids)
+
+
+@pytest.mark.parametrize("progid", PROGIDS)
+def test_names_used_again_reach_the_same_members(progid):
+    obj = new_object(progid)
+    # Properties that read the object's state (not the server's).
+    getters = [m for m in obj.TypeInfo() if m["kind"] == "get" and not m["params"]
+               and not isinstance(outcome(lambda: obj.Invoke(m["dispid"], automation.DISPATCH_PROPERTYGET)), tuple)]
+    assert getters
+    for _ in range(2):  # first through the object's name service, then remembered
+        for member in getters:
+            expected = obj.Invoke(member["dispid"], automation.DISPATCH_PROPERTYGET)
+            for spelling in (member["name"], member["name"].lower(), member["name"].upper()):
+                assert getattr(obj, spelling) == expected, spelling
+        for spelling in ("NoSuchMember", "nosuchmember"):
+            with pytest.raises(automation.Error) as raised:
+                getattr(obj, spelling)
+            assert raised.value.hresult == automation.DISP_E_UNKNOWNNAME
+    # The wrapper's own attributes come before the object's members.
+    assert type(obj).__name__ == "Object" and callable(obj.Invoke) and callable(obj.TypeInfo)
+    with pytest.raises(AttributeError):
+        del obj.Invoke
