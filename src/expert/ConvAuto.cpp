@@ -169,7 +169,7 @@ bool TExpert::DecodeUUFile() {
 }
 
 bool TExpert::YEncodeFile() {
-  return ConvertFile([&] {
+  return Recorded(error_, [&] {
     TFileStream input = OpenInputFile(inputFileName_);
     TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
     WriteYEncFile(input, output, FileNameOf(inputFileName_));
@@ -182,7 +182,7 @@ bool TExpert::YEncodeFile() {
 // empty, and the property keeps the full path; a file without a block gives
 // true and writes nothing.
 bool TExpert::YDecodeFile() {
-  return ConvertFile([&] {
+  return Recorded(error_, [&] {
     TLineStream text;
     LoadLines(text, inputFileName_);
     TYEncBlock block;
