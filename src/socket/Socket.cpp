@@ -22,9 +22,10 @@ constexpr int LongestWaitMs = 1000;
 constexpr long SocketEvents =
     platform::EventRead | platform::EventWrite | platform::EventConnect | platform::EventClose;
 constexpr std::size_t LongestHostName = 127;
-// The most room taken on a size the server announces; a block that proves
-// larger grows from what arrives.
+// Room taken on a size the server announces before any of the block has
+// arrived; beyond it, room grows to at most this many times what has arrived.
 constexpr std::int64_t MostReserved = std::int64_t{1} << 20;
+constexpr std::size_t ArrivedGrowth = 8;
 
 // transferred * 100 / whole, rounded to the nearest integer, halves to even.
 std::int32_t Percent(std::int64_t transferred, std::int64_t whole) {
@@ -608,10 +609,15 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   readable_ = false;
   stream.Seek(0, SeekOrigin::End);
   const auto blockStart = static_cast<std::size_t>(stream.Size());
-  // Room for the announced size saves regrowing a block; the announcement is
-  // only the server's word, so it is trusted up to a modest bound.
+  // Room for the announced size saves regrowing a block, but the announcement
+  // is only the server's word: it is trusted as far as the bytes that have
+  // arrived bear it out.
+  const std::size_t announcedEnd =
+      expectedBytes > 0 ? blockStart + static_cast<std::size_t>(expectedBytes) + DataAreaSize : 0;
+  std::size_t reserved = 0;
   if (expectedBytes > 0) {
-    stream.Reserve(blockStart + static_cast<std::size_t>(std::min<std::int64_t>(expectedBytes, MostReserved)) + DataAreaSize);
+    reserved = blockStart + static_cast<std::size_t>(std::min<std::int64_t>(expectedBytes, MostReserved)) + DataAreaSize;
+    stream.Reserve(reserved);
   }
   std::size_t blockEnd = std::string_view::npos;
   timeCounter_.Start();
@@ -621,6 +627,11 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
     const std::size_t size = static_cast<std::size_t>(stream.Size());
     FireProgress(static_cast<std::int64_t>(size - blockStart), expectedBytes);
     if (inputStart_ < input_.size()) {
+      const std::size_t needed = size + input_.size() - inputStart_;
+      if (needed > reserved && needed < announcedEnd) {
+        reserved = std::min(announcedEnd, blockStart + (needed - blockStart) * ArrivedGrowth);
+        stream.Reserve(reserved);
+      }
       stream.WriteBuffer(input_.data() + inputStart_, input_.size() - inputStart_);
       input_.clear();
       inputStart_ = 0;

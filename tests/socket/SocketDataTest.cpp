@@ -118,7 +118,7 @@ void PrintTo(const AnnouncedCase& c, std::ostream* os) { *os << c.name; }
 class SocketReadDataAnnounced : public testing::TestWithParam<AnnouncedCase> {};
 
 // An announced size is the server's word: room is taken for it only up to a
-// modest bound, and a block larger than the room grows from what arrives.
+// modest bound before the block arrives, and grows with what arrives.
 TEST_P(SocketReadDataAnnounced, ReservesNoMoreThanArrivesOrAModestBound) {
   std::string body;
   while (body.size() < GetParam().bodyBytes) body += std::string(74, 'x') + "\r\n";
@@ -133,7 +133,9 @@ TEST_P(SocketReadDataAnnounced, ReservesNoMoreThanArrivesOrAModestBound) {
   socket.ReadData(stream, GetParam().expected);
   const std::size_t peak = test::HeapPeak() - before;
   EXPECT_TRUE(stream.View() == body + ".\r\n");
-  EXPECT_LT(peak, 4 * body.size() + (std::size_t{2} << 20)) << "peak " << peak;
+  // Room follows what arrives: at most eight times it, plus the copy made
+  // while growing, and never the announcement alone.
+  EXPECT_LT(peak, 10 * body.size() + (std::size_t{2} << 20)) << "peak " << peak;
   EXPECT_TRUE(server.Finish().empty());
 }
 
@@ -143,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AnnouncedCase{"LargestLineCount", true, INT32_MAX, 1000},
                     AnnouncedCase{"LargestByteCount", false, INT32_MAX, 1000},
                     AnnouncedCase{"FewLinesAnnouncedManyArrive", true, 10, 3 << 20},
+                    AnnouncedCase{"FarMoreAnnouncedThanArrives", true, INT32_MAX, 3 << 20},
                     AnnouncedCase{"AsAnnounced", true, 40'000, 40'000 * 76}),
     [](const testing::TestParamInfo<AnnouncedCase>& info) { return info.param.name; });
 
