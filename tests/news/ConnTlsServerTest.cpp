@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "TempDir.h"
@@ -26,6 +25,12 @@ std::string UniqueTag() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + "." +
          std::to_string(++counter);
+}
+
+// "TLSv1.2 " or "TLSv1.3 " and one standard cipher name.
+bool IsSecurityInfo(const std::string& text) {
+  const bool version = text.rfind("TLSv1.2 TLS_", 0) == 0 || text.rfind("TLSv1.3 TLS_", 0) == 0;
+  return version && text.size() > 12 && text.find(' ', 8) == std::string::npos;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -86,6 +91,7 @@ TEST_P(ConnTlsSession, ReadsWalksFetchesAndPostsOverTls) {
   const std::string attached(5000, '\x7f');
   const std::string id = "<tls." + UniqueTag() + "@newsvane.test>";
   const std::string log = files.File("session.log");
+  std::string info;
   {
     auto conn = Secure();
     conn->SetNNTPLog(log);
@@ -100,8 +106,8 @@ TEST_P(ConnTlsSession, ReadsWalksFetchesAndPostsOverTls) {
     ASSERT_TRUE(conn->AddExtraHeader("Message-ID: " + id));
     ASSERT_TRUE(conn->AddAttachment(files.Write("block.bin", attached)));
     ASSERT_TRUE(conn->PostArticle()) << conn->Response();
-    EXPECT_TRUE(std::regex_match(conn->SecurityInfo(), std::regex("TLSv1\\.[23] TLS_[A-Z0-9_]+")))
-        << conn->SecurityInfo();
+    info = conn->SecurityInfo();
+    EXPECT_TRUE(IsSecurityInfo(info)) << info;
 
     // The group, a walk and two header pages.
     ASSERT_TRUE(conn->SetNewsgroup("test.bench")) << conn->Response();
@@ -128,7 +134,7 @@ TEST_P(ConnTlsSession, ReadsWalksFetchesAndPostsOverTls) {
     EXPECT_EQ(saved.Read("block.bin"), attached);
   }
   const std::string written = ReadAll(log);
-  EXPECT_TRUE(std::regex_search(written, std::regex("(^|\n)TLS started: TLSv1\\.[23] TLS_"))) << written;
+  EXPECT_NE(("\n" + written).find("\nTLS started: " + info + "\r\n"), std::string::npos) << written;
   if (GetParam().authenticate) {
     EXPECT_NE(written.find("AUTHINFO PASS"), std::string::npos) << written;
     EXPECT_EQ(written.find(Env("NNTP_PASS")), std::string::npos) << written;
