@@ -85,9 +85,10 @@ TEST(NNTPPost, AConnectionResetDuringTheSendLeavesNoTemporaryFile) {
   s.Greeted().Expect("POST").Reply("340 send article").ExpectBytes(s.Stuffed().substr(0, 10000)).ResetConnection();
   s.Start();
   s.client->TimeCounter().SetTimeOut(10);
+  const test::SystemTempDir temp;
   std::vector<std::filesystem::path> duringSend;
   s.client->OnProgress = [&](TskSocket&, std::int32_t, std::int32_t) {
-    if (duringSend.empty()) duringSend = TempFilesHolding(s.Rendered());
+    if (duringSend.empty()) duringSend = FilesHolding(temp, s.Rendered());
   };
   EXPECT_THROW(s.client->Post(), ESocketError);
   EXPECT_EQ(s.events, std::vector<std::string>{"posting"});
