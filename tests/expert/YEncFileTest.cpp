@@ -11,10 +11,10 @@
 namespace nx {
 namespace {
 
-using testing::ReadBytes;
-using testing::WriteBytes;
+using test::ReadFile;
+using test::WriteBytes;
 
-class YEncFiles : public testing::TempDirTest {
+class YEncFiles : public test::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
@@ -49,7 +49,7 @@ TEST_F(YEncFiles, EncodeThenDecodeGivesTheFileBack) {
     encoder.SetOutputFileName("photo.yenc");
     ASSERT_TRUE(encoder.YEncodeFile()) << encoder.Error();
 
-    const std::string text = ReadBytes(In("photo.yenc"));
+    const std::string text = ReadFile(In("photo.yenc"));
     EXPECT_TRUE(text.starts_with("=ybegin line=128 size=" + std::to_string(size) + " name=photo.jpg\r\n")) << size;
     char crc[9];
     std::snprintf(crc, sizeof crc, "%08x", Crc32(data));
@@ -63,7 +63,7 @@ TEST_F(YEncFiles, EncodeThenDecodeGivesTheFileBack) {
     decoder.SetOutputPath(In("out"));
     ASSERT_TRUE(decoder.YDecodeFile()) << decoder.Error();
     EXPECT_EQ(decoder.OutputFileName(), In("out") + "/photo.jpg");
-    EXPECT_EQ(ReadBytes(In("out/photo.jpg")), data) << size;
+    EXPECT_EQ(ReadFile(In("out/photo.jpg")), data) << size;
     std::filesystem::remove(In("out/photo.jpg"));
   }
 }
@@ -91,7 +91,7 @@ TEST_F(YEncFiles, DecodeWritesTheBlockAndReportsDamage) {
     TExpert expert;
     EXPECT_EQ(Decode(c.input, expert), c.result) << c.name;
     EXPECT_EQ(expert.Error(), c.error) << c.name;
-    EXPECT_EQ(ReadBytes(In("out/x.bin")), "abc") << c.name;
+    EXPECT_EQ(ReadFile(In("out/x.bin")), "abc") << c.name;
     std::filesystem::remove(In("out/x.bin"));
   }
 }

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Missing, a directory, or opening but failing to read: the post fails with
 // the file error alone and nothing is attached.
 TEST(ConnPosting, AFileThatCannotBeReadFailsThePostBeforeAnythingIsSent) {
-  testing::TempDir files;
+  test::TempDir files;
   const std::string folder = (files.Path() / "folder.bin").string();
   std::filesystem::create_directories(folder);
   const std::vector<std::pair<std::string, std::string>> cases = {

@@ -87,7 +87,7 @@ class ConnTlsSession : public ConnTlsServer, public ::testing::WithParamInterfac
 
 TEST_P(ConnTlsSession, ReadsWalksFetchesAndPostsOverTls) {
   if (Env(GetParam().portVariable).empty()) GTEST_SKIP() << GetParam().portVariable << " not set";
-  testing::TempDir files;
+  test::TempDir files;
   const std::string attached(5000, '\x7f');
   const std::string id = "<tls." + UniqueTag() + "@newsvane.test>";
   const std::string log = files.File("session.log");
@@ -128,7 +128,7 @@ TEST_P(ConnTlsSession, ReadsWalksFetchesAndPostsOverTls) {
     ASSERT_TRUE(conn->GetArticleByID(id)) << conn->Response();
     EXPECT_EQ(conn->BodyText(), "sent encrypted\r\n");
     ASSERT_EQ(conn->AttachmentCount(), 1);
-    testing::TempDir saved;
+    test::TempDir saved;
     conn->SetAttachmentDirectory(saved.Path().string());
     ASSERT_TRUE(conn->SaveAttachment(1)) << conn->Response();
     EXPECT_EQ(saved.Read("block.bin"), attached);

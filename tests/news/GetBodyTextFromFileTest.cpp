@@ -72,7 +72,7 @@ TEST(GetBodyTextFromFile, RunsTheProgramInItsOwnDirectoryAndReadsWhatItWrote) {
 // The directory lies below the current one, so that no ".." can climb out of
 // the program's directory back to it.
 TEST(GetBodyTextFromFile, FindsTheProgramFromTheCallersDirectory) {
-  testing::TempDir dir(std::filesystem::current_path());
+  test::TempDir dir(std::filesystem::current_path());
   std::filesystem::create_directory(dir.Path() / "sub");
   const std::string script =
       MakeScript(dir, "sub/make.sh", "printf 'made by\\r\\nthe program\\r\\n' > \"$1\"\n");
