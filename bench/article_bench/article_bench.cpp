@@ -228,7 +228,6 @@ void Register() {
         ->Arg(kind)
         ->Unit(benchmark::kMillisecond);
   }
-      ->Unit(benchmark::kMillisecond);
 }
 
 const bool registered = (Register(), true);
