@@ -48,6 +48,7 @@ bool Fetch(nx::TConn& conn, const std::string& group, long count) {
   }
   if (attached >= count * 1000) return true;
   return Failed("fetch", "only " + std::to_string(attached) + " attachment bytes");
+}
 
 // Pages of 100 header rows until wanted subjects are read.
 bool PagedSubjects(const char* job, nx::TConn& conn, long wanted) {
