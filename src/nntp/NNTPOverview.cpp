@@ -1,4 +1,3 @@
-#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
