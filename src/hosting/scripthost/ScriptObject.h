@@ -12,10 +12,17 @@ namespace nx::scripthost {
 namespace py = pybind11;
 using namespace nx::platform;
 
+// An argument passed by reference, as script engines pass variables: the
+// call gets a VT_BYREF|VT_VARIANT pointing at a variant holding value.
+struct TByReference {
+  py::object value;
+};
+
 // An automation object as a Python script uses it: members by name (without
 // regard to letter case) or by dispatch identifier, values converted between
-// Python and variants (None/bool/int/str/tuple <-> empty/boolean/integer/
-// string/array). Failures raise TAutomationError.
+// Python and variants (None/bool/int/float/str/tuple <-> empty/boolean/
+// integer/double/string/array; TByReference arguments by reference).
+// Failures raise TAutomationError.
 class TScriptObject {
  public:
   struct TMember {

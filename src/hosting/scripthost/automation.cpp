@@ -13,6 +13,7 @@
 namespace py = pybind11;
 using namespace nx::platform;
 using nx::scripthost::TAutomationError;
+using nx::scripthost::TByReference;
 using nx::scripthost::TScriptObject;
 using nx::scripthost::TServerLoader;
 
@@ -53,6 +54,10 @@ PYBIND11_MODULE(automation, module) {
       PyErr_SetObject(error.ptr(), instance.ptr());
     }
   });
+
+  py::class_<TByReference>(module, "ByRef")
+      .def(py::init<py::object>(), "ByRef(value): an argument passed by reference, as a script's variable.")
+      .def_readonly("value", &TByReference::value);
 
   py::class_<TBoundMethod>(module, "Method")
       .def("__call__", [](const TBoundMethod& method, const py::args& args) {
