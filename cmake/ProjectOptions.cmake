@@ -2,6 +2,12 @@
 add_library(nx_options INTERFACE)
 target_compile_options(nx_options INTERFACE -Wall -Wextra -Werror)
 target_include_directories(nx_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+if(WIN32)
+  # Windows 7 API level; the C and C++ runtimes and winpthreads are linked
+  # in, so the servers import nothing but system libraries.
+  target_compile_definitions(nx_options INTERFACE _WIN32_WINNT=0x0601 WINVER=0x0601)
+  target_link_options(nx_options INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
 
 # One static library per subsystem folder, made of every source in it (or in
 # its subfolder SOURCE_FOLDER):

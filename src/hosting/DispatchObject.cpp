@@ -52,14 +52,14 @@ ULONG TDispatchObject::TInner::Release() {
 
 HRESULT TDispatchObject::GetTypeInfoCount(UINT* count) {
   if (count == nullptr) return E_POINTER;
-  *count = 1;
+  *count = platform::HostsReadTypeInfo ? 1 : 0;
   return S_OK;
 }
 
 HRESULT TDispatchObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
   if (info == nullptr) return E_POINTER;
   *info = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
+  if (index != 0 || !platform::HostsReadTypeInfo) return DISP_E_BADINDEX;
   *info = new (std::nothrow) TTypeInfo(library_);
   return *info ? S_OK : E_OUTOFMEMORY;
 }

@@ -19,15 +19,12 @@ std::string TypeLibVersionKey(const TTypeLibDesc& library) {
 }
 std::string ClassKey(const TTypeLibDesc& library) { return "CLSID\\" + GuidToString(library.clsid); }
 
-// The platform name under which a type library's file is recorded.
-constexpr const char* TypeLibPlatform = "linux64";
-
 }  // namespace
 
 void RegisterServer(TRegistry& registry, const TTypeLibDesc& library, const std::string& modulePath) {
   const std::string typeLib = TypeLibVersionKey(library);
   registry.SetValue(typeLib, "", std::string(library.helpString));
-  registry.SetValue(typeLib + "\\0\\" + TypeLibPlatform, "", modulePath);
+  registry.SetValue(typeLib + "\\0\\" + platform::TypeLibPlatformName(), "", modulePath);
   registry.SetValue(typeLib + "\\FLAGS", "", "0");
   registry.SetValue(typeLib + "\\HELPDIR", "", std::filesystem::path(modulePath).parent_path().string());
 
@@ -46,7 +43,7 @@ void RegisterServer(TRegistry& registry, const TTypeLibDesc& library, const std:
 
 void UnregisterServer(TRegistry& registry, const TTypeLibDesc& library) {
   const std::string typeLib = TypeLibVersionKey(library);
-  registry.DeleteKey(typeLib + "\\0\\" + TypeLibPlatform);
+  registry.DeleteKey(typeLib + "\\0\\" + platform::TypeLibPlatformName());
   registry.DeleteKey(typeLib + "\\0");
   registry.DeleteKey(typeLib + "\\FLAGS");
   registry.DeleteKey(typeLib + "\\HELPDIR");

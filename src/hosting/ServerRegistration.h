@@ -8,8 +8,8 @@
 namespace nx::hosting {
 
 // Writes the type library's and the class's keys for the server at
-// modulePath. Linux has no short (8.3) path forms, so the full path is
-// written even when it contains a space.
+// modulePath, given in the form the registry is to hold (see
+// platform::RegistrationPath).
 void RegisterServer(platform::TRegistry& registry, const TTypeLibDesc& library, const std::string& modulePath);
 
 // Removes what RegisterServer wrote, skipping keys that are missing.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -26,21 +27,78 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+// A fraction becomes the nearest whole number, halves the even one, as the
+// platform's coercion rounds.
+HRESULT Rounded(double real, long long& number) {
+  if (!std::isfinite(real) || std::fabs(real) >= 9.2e18) return DISP_E_OVERFLOW;
+  number = static_cast<long long>(std::nearbyint(real));  // the default mode rounds halves to even
+  return S_OK;
+}
+
 // The whole number an argument stands for.
 HRESULT NumberOf(const VARIANT& argument, long long& number) {
   switch (argument.vt) {
     case VT_EMPTY: number = 0; return S_OK;
     case VT_I2: number = argument.iVal; return S_OK;
     case VT_I4: number = argument.lVal; return S_OK;
+    case VT_R4: return Rounded(argument.fltVal, number);
+    case VT_R8: return Rounded(argument.dblVal, number);
     case VT_BOOL: number = argument.boolVal ? -1 : 0; return S_OK;
     case VT_BSTR: {
       const std::string text = Trimmed(Text(argument.bstrVal));
       const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
       const char* end = text.data() + text.size();
       const auto [stop, error] = std::from_chars(begin, end, number);
-      if (begin == end || stop != end) return DISP_E_TYPEMISMATCH;
-      return error == std::errc::result_out_of_range ? DISP_E_OVERFLOW : S_OK;
+      if (begin != end && stop == end) return error == std::errc::result_out_of_range ? DISP_E_OVERFLOW : S_OK;
+      // Not a whole number: perhaps one with a fraction or an exponent.
+      double real = 0;
+      const auto [realStop, realError] = std::from_chars(begin, end, real);
+      if (begin == end || realStop != end) return DISP_E_TYPEMISMATCH;
+      return realError == std::errc::result_out_of_range ? DISP_E_OVERFLOW : Rounded(real, number);
     }
+    default: return DISP_E_TYPEMISMATCH;
+  }
+}
+
+// Up to 15 significant digits, without trailing zeros ("2.5", "2", "1E+20").
+std::string RealText(double real) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, real, std::chars_format::general, 15);
+  std::string result(text, error == std::errc() ? end : text);
+  if (const std::size_t e = result.find('e'); e != std::string::npos) {
+    result[e] = 'E';
+    if (result[e + 1] == '+' || result[e + 1] == '-') {
+      // The platform writes the exponent without leading zeros.
+      std::size_t digits = e + 2;
+      while (digits + 1 < result.size() && result[digits] == '0') result.erase(digits, 1);
+    }
+  }
+  return result;
+}
+
+// The value a by-reference argument points at, as a variant of its own
+// (sharing, not owning, what it holds); the argument itself otherwise.
+// DISP_E_TYPEMISMATCH for a null reference or a kind not taken by reference.
+HRESULT Dereferenced(const VARIANT& argument, VARIANT& target) {
+  target = argument;
+  if ((argument.vt & VT_BYREF) == 0) return S_OK;
+  if (argument.byref == nullptr) return DISP_E_TYPEMISMATCH;
+  const VARTYPE vt = static_cast<VARTYPE>(argument.vt & ~VT_BYREF);
+  target.vt = vt;
+  switch (vt) {
+    case VT_VARIANT: {
+      const VARIANT& inner = *static_cast<const VARIANT*>(argument.byref);
+      // A variant holds no variant by reference to a variant again.
+      if (inner.vt == (VT_BYREF | VT_VARIANT)) return DISP_E_TYPEMISMATCH;
+      return Dereferenced(inner, target);
+    }
+    case VT_I2: target.iVal = *static_cast<const SHORT*>(argument.byref); return S_OK;
+    case VT_I4: target.lVal = *static_cast<const LONG*>(argument.byref); return S_OK;
+    case VT_R4: target.fltVal = *static_cast<const float*>(argument.byref); return S_OK;
+    case VT_R8: target.dblVal = *static_cast<const double*>(argument.byref); return S_OK;
+    case VT_BOOL: target.boolVal = *static_cast<const VARIANT_BOOL*>(argument.byref); return S_OK;
+    case VT_BSTR: target.bstrVal = *static_cast<const BSTR*>(argument.byref); return S_OK;
+    case VT_ARRAY | VT_VARIANT: target.parray = *static_cast<SAFEARRAY* const*>(argument.byref); return S_OK;
     default: return DISP_E_TYPEMISMATCH;
   }
 }
@@ -76,6 +134,8 @@ HRESULT ToString(const VARIANT& argument, TVariant& value) {
     case VT_EMPTY: value = TVariant(std::string()); return S_OK;
     case VT_I2: value = TVariant(std::to_string(argument.iVal)); return S_OK;
     case VT_I4: value = TVariant(std::to_string(argument.lVal)); return S_OK;
+    case VT_R4: value = TVariant(RealText(argument.fltVal)); return S_OK;
+    case VT_R8: value = TVariant(RealText(argument.dblVal)); return S_OK;
     case VT_BOOL: value = TVariant(std::string(argument.boolVal ? "True" : "False")); return S_OK;
     case VT_BSTR: value = TVariant(Text(argument.bstrVal)); return S_OK;
     default: return DISP_E_TYPEMISMATCH;
@@ -84,7 +144,9 @@ HRESULT ToString(const VARIANT& argument, TVariant& value) {
 
 }  // namespace
 
-HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TVariant& value) {
+HRESULT ArgumentToValue(const VARIANT& reference, VARTYPE declared, TVariant& value) {
+  VARIANT argument;
+  if (const HRESULT hr = Dereferenced(reference, argument); Failed(hr)) return hr;
   switch (declared) {
     case VT_BSTR: return ToString(argument, value);
     case VT_I2: return ToInteger<std::int16_t>(argument, value);

@@ -14,8 +14,11 @@ using platform::VARTYPE;
 
 // The argument as a value of the declared type (VT_BSTR, VT_I2, VT_I4,
 // VT_BOOL; VT_VARIANT takes it as it is), converting as a script host does:
-// integers between each other, booleans to -1/0 and back, numbers and
-// booleans to and from their text ("True"/"False"), empty to the zero value.
+// integers between each other, reals to the nearest integer (halves to the
+// even one), booleans to -1/0 and back, numbers and booleans to and from
+// their text ("True"/"False", "2.5"), empty to the zero value. An argument
+// passed by reference (a script's variable: VT_BYREF with VT_VARIANT or a
+// scalar type) is converted from the value it points at.
 // DISP_E_OVERFLOW for a number out of range, DISP_E_TYPEMISMATCH otherwise.
 HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TVariant& value);
 

@@ -105,6 +105,15 @@ class ITypeInfo : public IUnknown {
   ~ITypeInfo() = default;
 };
 
+// Whether hosts of this platform read the reduced ITypeInfo above. Windows
+// hosts call the system's full type-description interface, whose layout it
+// does not have, so servers there describe themselves to no host yet.
+#ifdef _WIN32
+inline constexpr bool HostsReadTypeInfo = false;
+#else
+inline constexpr bool HostsReadTypeInfo = true;
+#endif
+
 constexpr IID IID_IUnknown = ParseGuid("00000000-0000-0000-C000-000000000046");
 constexpr IID IID_IClassFactory = ParseGuid("00000001-0000-0000-C000-000000000046");
 constexpr IID IID_IDispatch = ParseGuid("00020400-0000-0000-C000-000000000046");

@@ -19,6 +19,8 @@ struct VARIANT {
     std::int64_t llVal;
     LONG lVal;
     SHORT iVal;
+    float fltVal;
+    double dblVal;
     VARIANT_BOOL boolVal;
     SCODE scode;
     BSTR bstrVal;

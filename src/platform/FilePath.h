@@ -5,8 +5,12 @@
 
 namespace nx::platform {
 
-// The separator between a directory and the names inside it: "/" here ("\" is the Windows form).
+// The separator between a directory and the names inside it.
+#ifdef _WIN32
+inline constexpr char PathDelimiter = '\\';
+#else
 inline constexpr char PathDelimiter = '/';
+#endif
 
 // Appends PathDelimiter unless path is empty or already ends in one, so that
 // path followed by a file name names a file inside that directory.

@@ -7,7 +7,8 @@
 
 namespace nx::platform {
 
-// The classes root of the system registry, kept in a plain text file:
+// The classes root of the system registry. On Windows it is the system's
+// own (see win32/Registry.cpp); elsewhere it is kept in a plain text file:
 //
 //   [CLSID\{...}\InprocServer32]
 //   @="/path/libNewsvane.so"
@@ -16,6 +17,9 @@ namespace nx::platform {
 // A key is a backslash-separated path; its values are strings, "@" naming the
 // default value. Key and value names compare without regard to letter case;
 // keys keep the order in which they were created.
+// The name of this platform under a type library's locale key ("win64"...).
+const char* TypeLibPlatformName();
+
 class TRegistry {
  public:
   struct TValue {

@@ -1,5 +1,6 @@
 // Invoke through a small object: argument order and conversion, dispatch
 // errors, and failures escaping a member.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "core/Exception.h"
@@ -71,6 +72,21 @@ VARIANT Int(VARTYPE vt, long value) {
   if (vt == VT_BOOL) v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
   return v;
 }
+VARIANT Real(double value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R8;
+  v.dblVal = value;
+  return v;
+}
+// A reference as a script passes its variables: VT_BYREF with the type of what it points at.
+VARIANT Ref(VARTYPE vt, void* target) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | vt;
+  v.byref = target;
+  return v;
+}
 VARIANT Empty() {
   VARIANT v;
   VariantInit(&v);
@@ -127,6 +143,38 @@ TEST_F(DispatchObjectTest, ArgumentsArriveInReverseAndConvertToTheirTypes) {
   }
 }
 
+TEST_F(DispatchObjectTest, ScriptVariablesAndRealsArriveAsTheirValues) {
+  VARIANT textVariable = Str(u"v");
+  VARIANT realVariable = Real(2.5);
+  BSTR textReference = AllocBstr(u"r");
+  SHORT smallReference = -7;
+  LONG bigReference = 123456;
+  double realReference = 3.5;
+  struct TCase {
+    VARIANT text, small, big;
+    std::u16string expected;
+  };
+  const TCase cases[] = {
+      {Ref(VT_VARIANT, &textVariable), Ref(VT_VARIANT, &realVariable), Ref(VT_R8, &realReference), u"v|2|4"},
+      {Ref(VT_BSTR, &textReference), Ref(VT_I2, &smallReference), Ref(VT_I4, &bigReference), u"r|-7|123456"},
+      {Real(2.0), Real(-2.5), Real(1e9), u"2|-2|1000000000"},
+      {Real(0.125), Real(32767.4), Str(u"2.5"), u"0.125|32767|2"},
+      {Real(1e20), Real(-0.5), Str(u" 1E3 "), u"1E+20|0|1000"},
+      {Ref(VT_R8, &realReference), Str(u"-3.5"), Real(2147483647.0), u"3.5|-4|2147483647"},
+  };
+  for (const auto& c : cases) {
+    TArgs args;
+    args.Add(c.text).Add(c.small).Add(c.big);
+    ASSERT_EQ(Call(1, DISPATCH_METHOD, args), S_OK);
+    EXPECT_EQ(ResultText(), c.expected);
+  }
+  // What a reference points at stays the caller's.
+  EXPECT_EQ(BstrText(textVariable.bstrVal), u"v");
+  EXPECT_EQ(BstrText(textReference), u"r");
+  VariantClear(&textVariable);
+  SysFreeString(textReference);
+}
+
 TEST_F(DispatchObjectTest, ArgumentsThatDoNotConvertNameTheirPosition) {
   struct TCase {
     VARIANT small, big;
@@ -139,6 +187,11 @@ TEST_F(DispatchObjectTest, ArgumentsThatDoNotConvertNameTheirPosition) {
       {Int(VT_I2, 0), Str(u"99999999999"), DISP_E_OVERFLOW, 0},
       {Int(VT_I2, 0), Str(u""), DISP_E_TYPEMISMATCH, 0},
       {Int(VT_I2, 0), Str(u"True"), DISP_E_TYPEMISMATCH, 0},
+      {Real(32767.5), Int(VT_I4, 0), DISP_E_OVERFLOW, 1},
+      {Int(VT_I2, 0), Real(2147483647.5), DISP_E_OVERFLOW, 0},
+      {Int(VT_I2, 0), Real(std::nan("")), DISP_E_OVERFLOW, 0},
+      {Ref(VT_I4, nullptr), Int(VT_I4, 0), DISP_E_TYPEMISMATCH, 1},
+      {Int(VT_I2, 0), Str(u"1.5.2"), DISP_E_TYPEMISMATCH, 0},
   };
   for (const auto& c : cases) {
     TArgs args;

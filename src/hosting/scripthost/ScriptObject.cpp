@@ -46,6 +46,9 @@ void ToVariant(const py::handle& value, VARIANT& variant) {
   } else if (py::isinstance<py::int_>(value)) {
     variant.vt = VT_I4;
     variant.lVal = value.cast<std::int32_t>();
+  } else if (py::isinstance<py::float_>(value)) {
+    variant.vt = VT_R8;
+    variant.dblVal = value.cast<double>();
   } else if (py::isinstance<py::str>(value)) {
     variant.bstrVal = AllocBstr(Utf16(py::reinterpret_borrow<py::str>(value)));
     variant.vt = VT_BSTR;
@@ -152,7 +155,17 @@ py::object TScriptObject::Invoke(DISPID dispid, WORD flags, const std::vector<py
   CheckThread();
   // The platform passes arguments last first.
   std::vector<TVariantHolder> variants(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) ToVariant(args[i], variants[args.size() - 1 - i].value);
+  std::vector<TVariantHolder> referenced(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    VARIANT& variant = variants[args.size() - 1 - i].value;
+    if (py::isinstance<TByReference>(args[i])) {
+      ToVariant(args[i].cast<const TByReference&>().value, referenced[i].value);
+      variant.vt = VT_BYREF | VT_VARIANT;
+      variant.pvarVal = &referenced[i].value;
+    } else {
+      ToVariant(args[i], variant);
+    }
+  }
   std::vector<VARIANT> raw(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) raw[i] = variants[i].value;
   DISPID putId = DISPID_PROPERTYPUT;

@@ -19,12 +19,18 @@ using namespace nx::platform;
 // A call on an object from a thread other than the one that created it.
 inline constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010E);
 
+// An argument passed by reference, as script engines pass variables: the
+// call gets a VT_BYREF|VT_VARIANT pointing at a variant holding value.
+struct TByReference {
+  py::object value;
+};
+
 // An automation object as a Python script uses it: members by name (without
 // regard to letter case) or by dispatch identifier, values converted between
-// Python and variants (None/bool/int/str/tuple <-> empty/boolean/integer/
-// string/array). Failures raise TAutomationError. Objects are apartment-
-// threaded: only the creating thread may call them; the last release may come
-// from any thread.
+// Python and variants (None/bool/int/float/str/tuple <-> empty/boolean/
+// integer/double/string/array; TByReference arguments by reference).
+// Failures raise TAutomationError. Objects are apartment-threaded: only the
+// creating thread may call them; the last release may come from any thread.
 class TScriptObject {
  public:
   struct TMember {

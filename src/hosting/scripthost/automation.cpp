@@ -17,6 +17,7 @@ using nx::scripthost::GetScriptAttribute;
 using nx::scripthost::RegisterAutomationError;
 using nx::scripthost::SetScriptAttribute;
 using nx::scripthost::TBoundMethod;
+using nx::scripthost::TByReference;
 using nx::scripthost::TScriptObject;
 using nx::scripthost::TServerLoader;
 
@@ -38,6 +39,10 @@ PYBIND11_MODULE(automation, module) {
   module.doc() = "Creates automation objects by ProgID and drives them through IDispatch.";
 
   RegisterAutomationError(module);
+
+  py::class_<TByReference>(module, "ByRef")
+      .def(py::init<py::object>(), "ByRef(value): an argument passed by reference, as a script's variable.")
+      .def_readonly("value", &TByReference::value);
 
   py::class_<TBoundMethod>(module, "Method")
       .def("__call__", [](const TBoundMethod& method, const py::args& args) {

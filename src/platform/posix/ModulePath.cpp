@@ -14,4 +14,6 @@ std::string ModulePathOf(const void* address) {
   return std::filesystem::canonical(info.dli_fname).string();
 }
 
+std::string RegistrationPath(const std::string& path) { return path; }
+
 }  // namespace nx::platform

@@ -21,8 +21,6 @@ namespace {
 // call: this C library's declaration of pidfd_open lacks C linkage for C++).
 int OpenProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // A child left running is reaped by a thread of its own when it ends, so that
 // it does not stay behind as a zombie.
 void ReapLater(pid_t pid) {
@@ -47,43 +45,6 @@ std::int32_t Fail(int error) {
 }
 
 }  // namespace
-
-std::optional<std::vector<std::string>> SplitCommandLine(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i >= line.size()) break;
-    std::string word;
-    while (i < line.size() && !IsBlank(line[i])) {
-      const char c = line[i++];
-      if (c == '\'') {
-        const std::size_t close = line.find('\'', i);
-        if (close == std::string_view::npos) return std::nullopt;
-        word.append(line.substr(i, close - i));
-        i = close + 1;
-      } else if (c == '"') {
-        for (;;) {
-          if (i >= line.size()) return std::nullopt;
-          const char d = line[i++];
-          if (d == '"') break;
-          if (d == '\\' && i < line.size() && std::string_view("\\\"$`\n").find(line[i]) != std::string_view::npos) {
-            word += line[i++];
-          } else {
-            word += d;
-          }
-        }
-      } else if (c == '\\') {
-        if (i >= line.size()) return std::nullopt;
-        word += line[i++];
-      } else {
-        word += c;
-      }
-    }
-    words.push_back(std::move(word));
-  }
-  return words;
-}
 
 std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::string& directory,
                           std::int32_t timeoutMs) {

@@ -31,6 +31,14 @@ def test_property_put_get_round_trip(conn, name, value, expected):
     assert getattr(conn, name) == expected
 
 
+@pytest.mark.parametrize("value, expected", [
+    (automation.ByRef(60), 60), (automation.ByRef("61"), 61), (65.5, 66), (66.5, 66), (automation.ByRef(70.4), 70),
+])
+def test_integers_from_variables_and_doubles_round_as_the_platform_does(conn, value, expected):
+    conn.WordWrapLen = value
+    assert conn.WordWrapLen == expected
+
+
 def test_out_of_range_integer_is_refused(conn):
     with pytest.raises(automation.Error) as raised:
         conn.WordWrapLen = 40000

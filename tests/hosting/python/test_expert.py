@@ -76,6 +76,18 @@ def test_arguments_convert_to_the_declared_type(expert):
     assert expert.HTMLEncode(None) == ""
 
 
+@pytest.mark.parametrize("argument, expected", [
+    (automation.ByRef("a<b"), "a&lt;b"),
+    (automation.ByRef(7), "7"),
+    (automation.ByRef(2.5), "2.5"),
+    (2.0, "2"),
+    (0.125, "0.125"),
+    (1e20, "1E+20"),
+])
+def test_script_variables_and_doubles_arrive_as_their_values(expert, argument, expected):
+    assert expert.HTMLEncode(argument) == expected
+
+
 def test_dll_can_unload_now_follows_the_objects():
     # Earlier tests' exceptions hold objects in reference cycles until collected.
     gc.collect()

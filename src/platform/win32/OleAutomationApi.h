@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/AutoInterfaces.h"
+#include "platform/AutoVariant.h"
+
+// The system's automation functions (oleaut32), declared in terms of the
+// platform's own types, whose sizes and layouts are the system's: the
+// functions of this folder hand them through unchanged.
+extern "C" {
+__declspec(dllimport) nx::platform::BSTR SysAllocStringLen(const nx::platform::OLECHAR* text,
+                                                          nx::platform::UINT length);
+__declspec(dllimport) void SysFreeString(nx::platform::BSTR text);
+__declspec(dllimport) nx::platform::UINT SysStringLen(nx::platform::BSTR text);
+
+__declspec(dllimport) void VariantInit(nx::platform::VARIANT* value);
+__declspec(dllimport) nx::platform::HRESULT VariantClear(nx::platform::VARIANT* value);
+__declspec(dllimport) nx::platform::HRESULT VariantCopy(nx::platform::VARIANT* destination,
+                                                       const nx::platform::VARIANT* source);
+
+__declspec(dllimport) nx::platform::SAFEARRAY* SafeArrayCreateVector(nx::platform::VARTYPE vt,
+                                                                    nx::platform::LONG lowerBound,
+                                                                    nx::platform::ULONG elements);
+__declspec(dllimport) nx::platform::HRESULT SafeArrayDestroy(nx::platform::SAFEARRAY* array);
+__declspec(dllimport) nx::platform::HRESULT SafeArrayGetLBound(nx::platform::SAFEARRAY* array,
+                                                              nx::platform::UINT dimension,
+                                                              nx::platform::LONG* bound);
+__declspec(dllimport) nx::platform::HRESULT SafeArrayGetUBound(nx::platform::SAFEARRAY* array,
+                                                              nx::platform::UINT dimension,
+                                                              nx::platform::LONG* bound);
+__declspec(dllimport) nx::platform::HRESULT SafeArrayGetElement(nx::platform::SAFEARRAY* array,
+                                                               const nx::platform::LONG* index, void* value);
+
+__declspec(dllimport) nx::platform::HRESULT CreateErrorInfo(nx::platform::ICreateErrorInfo** info);
+__declspec(dllimport) nx::platform::HRESULT SetErrorInfo(nx::platform::DWORD reserved,
+                                                        nx::platform::IErrorInfo* info);
+__declspec(dllimport) nx::platform::HRESULT GetErrorInfo(nx::platform::DWORD reserved,
+                                                        nx::platform::IErrorInfo** info);
+}

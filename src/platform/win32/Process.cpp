@@ -1,0 +1,75 @@
+#include "platform/Process.h"
+
+#include <utility>
+
+#include "platform/LastError.h"
+#include "platform/win32/Windows.h"
+
+namespace nx::platform {
+
+namespace {
+
+// One argument quoted so that the C runtime's parser gives it back unchanged:
+// backslashes double only before a quote.
+std::string Quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + '"';
+}
+
+std::int32_t Fail(DWORD error) {
+  SetLastError(static_cast<int>(error));
+  return kWaitFailed;
+}
+
+// Starts commandLine as the system parses it, with the window-show value show
+// (negative: the program's own choice), and waits for it.
+std::int32_t StartAndWait(std::string commandLine, int show, const std::string& directory, std::int32_t timeoutMs) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (show >= 0) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(show);
+  }
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        directory.empty() ? nullptr : directory.c_str(), &startup, &process))
+    return Fail(::GetLastError());
+  ::CloseHandle(process.hThread);
+  const DWORD waited = ::WaitForSingleObject(process.hProcess, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+  const DWORD waitError = ::GetLastError();
+  ::CloseHandle(process.hProcess);
+  if (waited == WAIT_OBJECT_0) return kWaitEnded;
+  if (waited == WAIT_TIMEOUT) return kWaitTimedOut;
+  return Fail(waitError);
+}
+
+}  // namespace
+
+std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::string& directory,
+                          std::int32_t timeoutMs) {
+  if (arguments.empty() || arguments.front().empty()) return Fail(ERROR_FILE_NOT_FOUND);
+  std::string commandLine;
+  for (const std::string& argument : arguments) commandLine += (commandLine.empty() ? "" : " ") + Quoted(argument);
+  return StartAndWait(std::move(commandLine), -1, directory, timeoutMs);
+}
+
+// The command line goes to the system as given: the started program splits it.
+std::int32_t RunAndWait(std::string_view commandLine, std::int16_t show, std::int32_t timeoutMs,
+                        const std::string& directory) {
+  if (commandLine.empty()) return Fail(ERROR_FILE_NOT_FOUND);
+  return StartAndWait(std::string(commandLine), show, directory, timeoutMs);
+}
+
+}  // namespace nx::platform
