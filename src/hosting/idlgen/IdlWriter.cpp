@@ -1,5 +1,6 @@
 #include "hosting/idlgen/IdlWriter.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +29,12 @@ std::string_view IdlType(VARTYPE type) {
 std::string Uuid(const GUID& guid) {
   const std::string text = platform::GuidToString(guid);
   return text.substr(1, text.size() - 2);
+}
+
+std::string Lcid(platform::LCID lcid) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(lcid));
+  return text;
 }
 
 std::string_view Attribute(INVOKEKIND kind) {
@@ -106,10 +113,7 @@ void WriteIdl(std::ostream& out, const TTypeLibDesc& library) {
       << "[\n"
       << "  uuid(" << Uuid(library.libid) << "),\n"
       << "  version(" << library.majorVersion << "." << library.minorVersion << "),\n"
-      << "  lcid(0x" << std::hex;
-  out.width(4);
-  out.fill('0');
-  out << library.lcid << std::dec << "),\n"
+      << "  lcid(" << Lcid(library.lcid) << "),\n"
       << "  helpstring(\"" << library.helpString << "\")\n"
       << "]\n"
       << "library " << library.name << "\n{\n"

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "hosting/newsvane/Newsvane_TLB.h"
 #include "hosting/transmuta/Transmuta_TLB.h"
@@ -208,7 +210,10 @@ void CheckClass(TReport& report, ITypeLib* library, const TTypeLibDesc& expected
 
 int Check(const std::string& dll, const TTypeLibDesc& expected) {
   TReport report(dll);
-  const std::wstring path(dll.begin(), dll.end());
+  // The command line comes in the ANSI code page.
+  std::wstring path(dll.size() + 1, L'\0');
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, dll.c_str(), -1, path.data(), static_cast<int>(path.size()));
+  path.resize(length > 0 ? length - 1 : 0);
   ITypeLib* library = nullptr;
   const HRESULT hr = ::LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library);
   if (FAILED(hr)) {
