@@ -15,7 +15,7 @@ class TAutoObject final : public TDispatchObject {
 
  public:
   TAutoObject(const TTypeLibDesc& library, TServerCounters& counters, IUnknown* outer)
-      : TDispatchObject(library, DualVtable<Members>.data(), counters, outer) {}
+      : TDispatchObject(library, DualVtable<Members>.slots.data(), counters, outer) {}
 
   // The factory's way of making one.
   static TDispatchObject* Create(const TTypeLibDesc& library, TServerCounters& counters, IUnknown* outer) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <typeinfo>
 #include <utility>
 
 #include "hosting/DispatchObject.h"
@@ -96,12 +98,28 @@ struct TMemberSlot {
   static TSlot Make() { return Make(std::make_index_sequence<member.paramCount>{}); }
 };
 
+// What a C++ caller's IDispatch-derived interface is to run-time checks: the
+// dynamic type named before the first slot.
+class TDualDispatch : public IDispatch {};
+
+// The vtable with the two words the C++ ABI puts before the first slot (the
+// offset to the whole object and its type information), so that a C++
+// caller whose virtual calls are checked by a sanitizer sees an IDispatch.
+template <std::size_t N>
+struct TVtableImage {
+  std::ptrdiff_t offsetToTop;
+  const std::type_info* type;
+  std::array<TSlot, N> slots;
+};
+
 template <const auto& Members, std::size_t... I>
-std::array<TSlot, 7 + sizeof...(I)> MakeVtable(std::index_sequence<I...>) {
-  return {reinterpret_cast<TSlot>(&DualQueryInterface), reinterpret_cast<TSlot>(&DualAddRef),
-          reinterpret_cast<TSlot>(&DualRelease),        reinterpret_cast<TSlot>(&DualGetTypeInfoCount),
-          reinterpret_cast<TSlot>(&DualGetTypeInfo),    reinterpret_cast<TSlot>(&DualGetIDsOfNames),
-          reinterpret_cast<TSlot>(&DualInvoke),         TMemberSlot<Members, I>::Make()...};
+TVtableImage<7 + sizeof...(I)> MakeVtable(std::index_sequence<I...>) {
+  return {0,
+          &typeid(TDualDispatch),
+          {reinterpret_cast<TSlot>(&DualQueryInterface), reinterpret_cast<TSlot>(&DualAddRef),
+           reinterpret_cast<TSlot>(&DualRelease), reinterpret_cast<TSlot>(&DualGetTypeInfoCount),
+           reinterpret_cast<TSlot>(&DualGetTypeInfo), reinterpret_cast<TSlot>(&DualGetIDsOfNames),
+           reinterpret_cast<TSlot>(&DualInvoke), TMemberSlot<Members, I>::Make()...}};
 }
 
 }  // namespace dual_detail
@@ -110,7 +128,7 @@ std::array<TSlot, 7 + sizeof...(I)> MakeVtable(std::index_sequence<I...>) {
 // after IUnknown and IDispatch, one slot per entry in table order, so a
 // read/write property gives its reader, then its writer. Each slot is an
 // HRESULT function of the member's parameters, with its result (if any) as
-// a last, out, parameter.
+// a last, out, parameter. The face points at slots.
 template <const auto& Members>
 inline const auto DualVtable = dual_detail::MakeVtable<Members>(std::make_index_sequence<std::size(Members)>{});
 
