@@ -1,6 +1,7 @@
-// The cost of the automation layer: a string conversion called directly and
-// through IDispatch::Invoke of the server library (name already resolved),
-// and the code page conversion on its own.
+// The cost of the automation layer: a string conversion called directly,
+// through IDispatch::Invoke of the server library (name already resolved)
+// and early-bound through the dual interface's vtable, and the code page
+// conversion on its own.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +19,9 @@ namespace {
 using namespace nx::platform;
 
 constexpr CLSID ExpertClass = ParseGuid("CA0A6DD3-FB50-4CA3-B322-37A756BD7C36");
+constexpr IID IExpertInterface = ParseGuid("DAAA54A6-918D-4CCB-8469-405296212A90");
+// HTMLEncode's slot in IExpert: after IUnknown, IDispatch and six property accessors.
+constexpr std::size_t HTMLEncodeSlot = 13;
 
 // A text of n characters, a fifth of them outside ASCII or needing escapes.
 std::string Text(std::size_t n) {
@@ -32,6 +36,17 @@ std::string ServerLibrary() {
   return (program.parent_path().parent_path() / "lib" / "libTransmuta.so").string();
 }
 
+// A new Expert of the server library, as the interface iid.
+void* CreateExpert(const TSharedLibrary& library, REFIID iid) {
+  IClassFactory* factory = nullptr;
+  library.Export<DllGetClassObjectProc>("DllGetClassObject")(ExpertClass, IID_IClassFactory,
+                                                             reinterpret_cast<void**>(&factory));
+  void* expert = nullptr;
+  factory->CreateInstance(nullptr, iid, &expert);
+  factory->Release();
+  return expert;
+}
+
 void BM_DirectHTMLEncode(benchmark::State& state) {
   nx::TExpert expert;
   const std::string text = Text(static_cast<std::size_t>(state.range(0)));
@@ -42,12 +57,7 @@ BENCHMARK(BM_DirectHTMLEncode)->Arg(16)->Arg(4096);
 
 void BM_InvokeHTMLEncode(benchmark::State& state) {
   TSharedLibrary library(ServerLibrary());
-  IClassFactory* factory = nullptr;
-  library.Export<DllGetClassObjectProc>("DllGetClassObject")(ExpertClass, IID_IClassFactory,
-                                                             reinterpret_cast<void**>(&factory));
-  IDispatch* expert = nullptr;
-  factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&expert));
-  factory->Release();
+  auto* expert = static_cast<IDispatch*>(CreateExpert(library, IID_IDispatch));
   VARIANT arg;
   VariantInit(&arg);
   arg.vt = VT_BSTR;
@@ -65,6 +75,25 @@ void BM_InvokeHTMLEncode(benchmark::State& state) {
   expert->Release();
 }
 BENCHMARK(BM_InvokeHTMLEncode)->Arg(16)->Arg(4096);
+
+void BM_VtableHTMLEncode(benchmark::State& state) {
+  using TDual = void* const*;  // an interface: a pointer to its vtable
+  using TRelease = ULONG (*)(TDual*);
+  using TConvert = HRESULT (*)(TDual*, BSTR, BSTR*);
+  TSharedLibrary library(ServerLibrary());
+  auto* expert = static_cast<TDual*>(CreateExpert(library, IExpertInterface));
+  const auto htmlEncode = reinterpret_cast<TConvert>((*expert)[HTMLEncodeSlot]);
+  BSTR text = AllocBstr(TAnsiCodePage::Current().ToUtf16(Text(static_cast<std::size_t>(state.range(0)))));
+  for (auto _ : state) {
+    BSTR result = nullptr;
+    if (htmlEncode(expert, text, &result) != S_OK) state.SkipWithError("HTMLEncode failed");
+    SysFreeString(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+  SysFreeString(text);
+  reinterpret_cast<TRelease>((*expert)[2])(expert);
+}
+BENCHMARK(BM_VtableHTMLEncode)->Arg(16)->Arg(4096);
 
 void BM_CodePageRoundTrip(benchmark::State& state) {
   const TAnsiCodePage& codePage = TAnsiCodePage::Current();

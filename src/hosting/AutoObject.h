@@ -1,17 +1,21 @@
 #pragma once
 
 #include "hosting/DispatchObject.h"
+#include "hosting/DualVtable.h"
 #include "hosting/MemberBinding.h"
 
 namespace nx::hosting {
 
 // The automation object that holds one T and reaches its members through
-// Bindings, which follow the type library's member table entry for entry.
-template <class T, const auto& Bindings>
+// Bindings, which follow the member table Members (the type library's)
+// entry for entry; its dual face's vtable is made from Members.
+template <class T, const auto& Bindings, const auto& Members>
 class TAutoObject final : public TDispatchObject {
+  static_assert(Matches(Members, Bindings), "bindings differ from the member table");
+
  public:
   TAutoObject(const TTypeLibDesc& library, TServerCounters& counters, IUnknown* outer)
-      : TDispatchObject(library, counters, outer) {}
+      : TDispatchObject(library, DualVtable<Members>.slots.data(), counters, outer) {}
 
   // The factory's way of making one.
   static TDispatchObject* Create(const TTypeLibDesc& library, TServerCounters& counters, IUnknown* outer) {

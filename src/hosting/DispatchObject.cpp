@@ -26,16 +26,27 @@ void FillExcepInfo(EXCEPINFO* excepInfo, HRESULT failure) {
 
 }  // namespace
 
-TDispatchObject::TDispatchObject(const TTypeLibDesc& library, TServerCounters& counters, IUnknown* outer)
-    : library_(library), counted_(counters), inner_(*this), controlling_(outer ? outer : &inner_) {}
+TDispatchObject::TDispatchObject(const TTypeLibDesc& library, const TSlot* dualVtable, TServerCounters& counters,
+                                 IUnknown* outer)
+    : library_(library),
+      counted_(counters),
+      inner_(*this),
+      controlling_(outer ? outer : &inner_),
+      dual_{dualVtable, this} {}
 
 HRESULT TDispatchObject::TInner::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   if (iid == IID_IUnknown) {
     *object = this;
     AddRef();
-  } else if (iid == IID_IDispatch || iid == owner_.library_.iface.iid) {
+  } else if (iid == IID_IDispatch) {
     *object = static_cast<IDispatch*>(&owner_);
+    owner_.AddRef();
+  } else if (iid == owner_.library_.iface.iid) {
+    *object = &owner_.dual_;
+    owner_.AddRef();
+  } else if (iid == IID_ISupportErrorInfo) {
+    *object = static_cast<ISupportErrorInfo*>(&owner_);
     owner_.AddRef();
   } else {
     *object = nullptr;
@@ -104,26 +115,47 @@ HRESULT TDispatchObject::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, DIS
   }
   if (params->cArgs != member->paramCount) return DISP_E_BADPARAMCOUNT;
 
-  // Arguments arrive last first.
-  std::vector<TVariant> args(member->paramCount);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const UINT position = params->cArgs - 1 - static_cast<UINT>(i);
-    const HRESULT hr = ArgumentToValue(params->rgvarg[position], member->params[i].type, args[i]);
-    if (Failed(hr)) {
-      if (argErr) *argErr = position;
-      return hr;
-    }
-  }
-
-  const std::size_t index = static_cast<std::size_t>(member - library_.iface.members.data());
+  std::vector<TVariant> args;
+  if (const HRESULT hr = ConvertArguments(*member, params->rgvarg, args, argErr); Failed(hr)) return hr;
   TVariant value;
-  const HRESULT hr = GuardedCall(library_, [&] { value = CallMember(index, args); });
-  if (Failed(hr)) {
+  if (const HRESULT hr = Run(*member, args, value); Failed(hr)) {
     FillExcepInfo(excepInfo, hr);
     return DISP_E_EXCEPTION;
   }
   if (result && member->result != VT_VOID) return ValueToVariant(value, *result);
   return S_OK;
+}
+
+HRESULT TDispatchObject::InterfaceSupportsErrorInfo(REFIID iid) {
+  return iid == library_.iface.iid ? S_OK : S_FALSE;
+}
+
+HRESULT TDispatchObject::CallFromVtable(std::size_t index, const VARIANT* args, VARIANT* result) {
+  const TMemberDesc& member = library_.iface.members[index];
+  std::vector<TVariant> values;
+  if (const HRESULT hr = ConvertArguments(member, args, values, nullptr); Failed(hr)) return hr;
+  TVariant value;
+  if (const HRESULT hr = Run(member, values, value); Failed(hr)) return hr;
+  return result ? ValueToVariant(value, *result) : S_OK;
+}
+
+HRESULT TDispatchObject::ConvertArguments(const TMemberDesc& member, const VARIANT* args,
+                                          std::vector<TVariant>& values, UINT* argErr) {
+  values.resize(member.paramCount);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const UINT position = static_cast<UINT>(member.paramCount - 1 - i);
+    const HRESULT hr = ArgumentToValue(args[position], member.params[i].type, values[i]);
+    if (Failed(hr)) {
+      if (argErr) *argErr = position;
+      return hr;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT TDispatchObject::Run(const TMemberDesc& member, const std::vector<TVariant>& args, TVariant& value) {
+  const std::size_t index = static_cast<std::size_t>(&member - library_.iface.members.data());
+  return GuardedCall(library_, [&] { value = CallMember(index, args); });
 }
 
 }  // namespace nx::hosting

@@ -145,6 +145,8 @@ HRESULT ToString(const VARIANT& argument, TVariant& value) {
 }  // namespace
 
 HRESULT ArgumentToValue(const VARIANT& reference, VARTYPE declared, TVariant& value) {
+  // An omitted argument: no parameter has a default to stand in for it.
+  if (reference.vt == VT_ERROR && reference.scode == DISP_E_PARAMNOTFOUND) return DISP_E_PARAMNOTFOUND;
   VARIANT argument;
   if (const HRESULT hr = Dereferenced(reference, argument); Failed(hr)) return hr;
   switch (declared) {

@@ -19,7 +19,10 @@ using platform::VARTYPE;
 // their text ("True"/"False", "2.5"), empty to the zero value. An argument
 // passed by reference (a script's variable: VT_BYREF with VT_VARIANT or a
 // scalar type) is converted from the value it points at.
-// DISP_E_OVERFLOW for a number out of range, DISP_E_TYPEMISMATCH otherwise.
+// An omitted argument (VT_ERROR holding DISP_E_PARAMNOTFOUND, as a script
+// passes one left out) gives DISP_E_PARAMNOTFOUND, as no parameter has a
+// default; DISP_E_OVERFLOW for a number out of range, DISP_E_TYPEMISMATCH
+// otherwise.
 HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TVariant& value);
 
 // The variant as the value it holds; DISP_E_BADVARTYPE for a kind other

@@ -66,6 +66,15 @@ class ICreateErrorInfo : public IUnknown {
   ~ICreateErrorInfo() = default;
 };
 
+// Tells a caller whether an interface sets error information on failure.
+class ISupportErrorInfo : public IUnknown {
+ public:
+  virtual HRESULT InterfaceSupportsErrorInfo(REFIID iid) = 0;
+
+ protected:
+  ~ISupportErrorInfo() = default;
+};
+
 enum INVOKEKIND : int { INVOKE_FUNC = 1, INVOKE_PROPERTYGET = 2, INVOKE_PROPERTYPUT = 4 };
 
 // What a type description tells about the interface as a whole.
@@ -120,6 +129,7 @@ constexpr IID IID_IDispatch = ParseGuid("00020400-0000-0000-C000-000000000046");
 constexpr IID IID_ITypeInfo = ParseGuid("00020401-0000-0000-C000-000000000046");
 constexpr IID IID_IErrorInfo = ParseGuid("1CF2B120-547D-101B-8E65-08002B2BD119");
 constexpr IID IID_ICreateErrorInfo = ParseGuid("22F03340-547D-101B-8E65-08002B2BD119");
+constexpr IID IID_ISupportErrorInfo = ParseGuid("DF0B3D60-548F-101B-8E65-08002B2BD119");
 // The universal marshaler named as proxy of automation-compatible interfaces.
 constexpr CLSID CLSID_PSOAInterface = ParseGuid("00020424-0000-0000-C000-000000000046");
 

@@ -3,46 +3,14 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "core/Exception.h"
-#include "hosting/AutoObject.h"
 #include "hosting/ErrorGuard.h"
 #include "platform/AutoString.h"
 #include "platform/ErrorInfo.h"
+#include "SampleObject.h"
 
 namespace nx::hosting {
 namespace {
 
-class TSample {
- public:
-  std::string Join(const std::string& text, std::int16_t small, std::int32_t big) {
-    return text + "|" + std::to_string(small) + "|" + std::to_string(big);
-  }
-  bool Negate(bool value) { return !value; }
-  void Fail(const std::string& message) { throw EInOutError(message); }
-  TVariant Rows() { return TVariant(TVariant::Array{TVariant(std::string("a")), TVariant(TVariant::Array{})}); }
-  const std::string& Name() const { return name_; }
-  void SetName(const std::string& value) { name_ = value; }
-
- private:
-  std::string name_;
-};
-
-inline constexpr TMemberDesc SampleMembers[] = {
-    Method("Join", 1, VT_BSTR, {"strText", VT_BSTR}, {"intSmall", VT_I2}, {"intBig", VT_I4}),
-    Method("Negate", 2, VT_BOOL, {"bolValue", VT_BOOL}),
-    Method("Fail", 3, VT_VOID, {"strMessage", VT_BSTR}),
-    Method("Rows", 4, VT_VARIANT),
-    PropertyGet("Name", 5, VT_BSTR),
-    PropertyPut("Name", 5, VT_BSTR),
-};
-inline constexpr TTypeLibDesc SampleLibrary{"Sample", "Sample Library", ParseGuid("11111111-2222-3333-4444-555555555555"),
-                                            1, 0, 0x0409,
-                                            {"ISample", ParseGuid("66666666-2222-3333-4444-555555555555"), SampleMembers},
-                                            "Thing", "Sample Thing Object", ParseGuid("77777777-2222-3333-4444-555555555555")};
-constexpr std::array SampleBindings{
-    BindMethod<&TSample::Join>(1), BindMethod<&TSample::Negate>(2), BindMethod<&TSample::Fail>(3),
-    BindMethod<&TSample::Rows>(4), BindGet<&TSample::Name>(5),     BindPut<&TSample::SetName>(5),
-};
 static_assert(Matches(SampleMembers, SampleBindings));
 // A binding that disagrees with its description is caught at compile time.
 static_assert(!Matches(SampleMembers, std::array{BindMethod<&TSample::Negate>(1)}));
@@ -92,11 +60,19 @@ VARIANT Empty() {
   VariantInit(&v);
   return v;
 }
+// An argument left out, as a script passes it (f(a, , c)).
+VARIANT Omitted() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ERROR;
+  v.scode = DISP_E_PARAMNOTFOUND;
+  return v;
+}
 
 class DispatchObjectTest : public ::testing::Test {
  protected:
   DispatchObjectTest() {
-    TDispatchObject* created = TAutoObject<TSample, SampleBindings>::Create(SampleLibrary, counters_, nullptr);
+    TDispatchObject* created = TAutoObject<TSample, SampleBindings, SampleMembers>::Create(SampleLibrary, counters_, nullptr);
     created->Inner()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object_));
   }
   ~DispatchObjectTest() override {
@@ -192,6 +168,9 @@ TEST_F(DispatchObjectTest, ArgumentsThatDoNotConvertNameTheirPosition) {
       {Int(VT_I2, 0), Real(std::nan("")), DISP_E_OVERFLOW, 0},
       {Ref(VT_I4, nullptr), Int(VT_I4, 0), DISP_E_TYPEMISMATCH, 1},
       {Int(VT_I2, 0), Str(u"1.5.2"), DISP_E_TYPEMISMATCH, 0},
+      // No parameter has a default, so one left out is missing.
+      {Omitted(), Int(VT_I4, 0), DISP_E_PARAMNOTFOUND, 1},
+      {Int(VT_I2, 0), Omitted(), DISP_E_PARAMNOTFOUND, 0},
   };
   for (const auto& c : cases) {
     TArgs args;
@@ -278,6 +257,23 @@ TEST_F(DispatchObjectTest, AnEscapingFailureIsAnExceptionWithItsMessage) {
   IErrorInfo* info = reinterpret_cast<IErrorInfo*>(1);
   EXPECT_EQ(GetErrorInfo(0, &info), S_FALSE);
   EXPECT_EQ(info, nullptr);
+}
+
+TEST_F(DispatchObjectTest, ErrorInformationIsSupportedForTheInterfaceOnly) {
+  ISupportErrorInfo* support = nullptr;
+  ASSERT_EQ(object_->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(SampleLibrary.iface.iid), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(SampleLibrary.libid), S_FALSE);
+  // The same object: its unknown is the one the dispatch interface gives.
+  IUnknown* viaSupport = nullptr;
+  IUnknown* viaDispatch = nullptr;
+  support->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&viaSupport));
+  object_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&viaDispatch));
+  EXPECT_EQ(viaSupport, viaDispatch);
+  viaSupport->Release();
+  viaDispatch->Release();
+  support->Release();
 }
 
 TEST(ErrorGuardTest, AFailingMemberReturnsUnexpectedAndSetsTheErrorInformation) {

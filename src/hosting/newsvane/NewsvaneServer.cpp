@@ -111,10 +111,9 @@ constexpr std::array ConnBindings{
     BindGet<&TConn::UseOverview>(71),
     BindPut<&TConn::SetUseOverview>(71),
 };
-static_assert(Matches(Newsvane_TLB::IConnMembers, ConnBindings), "IConn bindings differ from the type library");
 
 // Made when the library is loaded, freed when it is unloaded.
-TInprocServer server(Newsvane_TLB::Library, &TAutoObject<TConn, ConnBindings>::Create);
+TInprocServer server(Newsvane_TLB::Library, &TAutoObject<TConn, ConnBindings, Newsvane_TLB::IConnMembers>::Create);
 
 }  // namespace
 

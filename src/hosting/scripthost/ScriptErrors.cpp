@@ -29,6 +29,7 @@ void RaiseAutomationError(const TAutomationError& e) {
   instance.attr("hresult") = static_cast<std::uint32_t>(e.Code());
   instance.attr("source") = source;
   instance.attr("description") = description;
+  instance.attr("argument") = e.Argument() ? py::cast(*e.Argument()) : py::none();
   PyErr_SetObject(errorType, instance.ptr());
 }
 

@@ -40,7 +40,10 @@ std::u16string DescriptionOf(HRESULT hr) {
 void ToVariant(const py::handle& value, VARIANT& variant) {
   VariantInit(&variant);
   if (value.is_none()) return;
-  if (py::isinstance<py::bool_>(value)) {
+  if (py::isinstance<TMissing>(value)) {
+    variant.vt = VT_ERROR;
+    variant.scode = DISP_E_PARAMNOTFOUND;
+  } else if (py::isinstance<py::bool_>(value)) {
     variant.vt = VT_BOOL;
     variant.boolVal = value.cast<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
   } else if (py::isinstance<py::int_>(value)) {
@@ -174,7 +177,7 @@ py::object TScriptObject::Invoke(DISPID dispid, WORD flags, const std::vector<py
 
   TVariantHolder result;
   EXCEPINFO excepInfo{};
-  UINT argErr = 0;
+  UINT argErr = UINT(-1);
   HRESULT hr;
   {
     py::gil_scoped_release unlocked;
@@ -187,7 +190,13 @@ py::object TScriptObject::Invoke(DISPID dispid, WORD flags, const std::vector<py
     SysFreeString(excepInfo.bstrHelpFile);
     throw error;
   }
-  if (Failed(hr)) throw TAutomationError(hr, u"", DescriptionOf(hr));
+  if (Failed(hr)) {
+    // The object names the argument at fault in its own order, last first.
+    std::optional<unsigned> argument;
+    if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND || hr == DISP_E_OVERFLOW) && argErr < args.size())
+      argument = static_cast<unsigned>(args.size() - 1 - argErr);
+    throw TAutomationError(hr, u"", DescriptionOf(hr), argument);
+  }
   return FromVariant(result.value);
 }
 

@@ -25,10 +25,15 @@ struct TByReference {
   py::object value;
 };
 
+// An argument left out, as script engines pass one (f(a, , c)): the call
+// gets VT_ERROR holding DISP_E_PARAMNOTFOUND.
+struct TMissing {};
+
 // An automation object as a Python script uses it: members by name (without
 // regard to letter case) or by dispatch identifier, values converted between
 // Python and variants (None/bool/int/float/str/tuple <-> empty/boolean/
-// integer/double/string/array; TByReference arguments by reference).
+// integer/double/string/array; TByReference arguments by reference;
+// TMissing as an omitted argument).
 // Failures raise TAutomationError. Objects are apartment-threaded: only the
 // creating thread may call them; the last release may come from any thread.
 class TScriptObject {

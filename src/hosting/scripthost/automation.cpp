@@ -18,6 +18,7 @@ using nx::scripthost::RegisterAutomationError;
 using nx::scripthost::SetScriptAttribute;
 using nx::scripthost::TBoundMethod;
 using nx::scripthost::TByReference;
+using nx::scripthost::TMissing;
 using nx::scripthost::TScriptObject;
 using nx::scripthost::TServerLoader;
 
@@ -43,6 +44,9 @@ PYBIND11_MODULE(automation, module) {
   py::class_<TByReference>(module, "ByRef")
       .def(py::init<py::object>(), "ByRef(value): an argument passed by reference, as a script's variable.")
       .def_readonly("value", &TByReference::value);
+
+  py::class_<TMissing>(module, "MissingType", "The type of Missing.");
+  module.attr("Missing") = TMissing{};
 
   py::class_<TBoundMethod>(module, "Method")
       .def("__call__", [](const TBoundMethod& method, const py::args& args) {

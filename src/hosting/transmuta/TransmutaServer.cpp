@@ -35,11 +35,9 @@ constexpr std::array ExpertBindings{
     BindMethod<&TExpert::YEncodeFile>(23),
     BindMethod<&TExpert::YDecodeFile>(24),
 };
-static_assert(Matches(Transmuta_TLB::IExpertMembers, ExpertBindings),
-              "IExpert bindings differ from the type library");
 
 // Made when the library is loaded, freed when it is unloaded.
-TInprocServer server(Transmuta_TLB::Library, &TAutoObject<TExpert, ExpertBindings>::Create);
+TInprocServer server(Transmuta_TLB::Library, &TAutoObject<TExpert, ExpertBindings, Transmuta_TLB::IExpertMembers>::Create);
 
 }  // namespace
 

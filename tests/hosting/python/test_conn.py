@@ -43,7 +43,22 @@ def test_out_of_range_integer_is_refused(conn):
     with pytest.raises(automation.Error) as raised:
         conn.WordWrapLen = 40000
     assert raised.value.hresult == automation.DISP_E_OVERFLOW
+    assert raised.value.argument == 0
     assert conn.WordWrapLen == 70
+
+
+@pytest.mark.parametrize("arguments, code, position", [
+    (("in.txt", ("not", "a", "boolean"), True), automation.DISP_E_TYPEMISMATCH, 1),
+    (("in.txt", False, automation.ByRef("perhaps")), automation.DISP_E_TYPEMISMATCH, 2),
+    (("in.txt", automation.Missing, True), automation.DISP_E_PARAMNOTFOUND, 1),
+    ((automation.Missing, False, False), automation.DISP_E_PARAMNOTFOUND, 0),
+])
+def test_an_argument_that_is_missing_or_does_not_convert_is_named(conn, arguments, code, position):
+    with pytest.raises(automation.Error) as raised:
+        conn.GetBodyTextFromFile(*arguments)
+    assert raised.value.hresult == code
+    assert raised.value.argument == position
+    assert conn.BodyText == ""  # the member never ran
 
 
 def test_escaping_failure_is_an_automation_error(conn):
@@ -52,6 +67,7 @@ def test_escaping_failure_is_an_automation_error(conn):
     assert raised.value.hresult == automation.E_UNEXPECTED
     assert raised.value.source == "Newsvane.Conn"
     assert raised.value.description == "Newsgroup has not been selected"
+    assert raised.value.argument is None
     assert conn.Response == ""  # escaping failures leave Response alone
 
 

@@ -63,4 +63,14 @@ Check "escaping failure description", Err.Description, "Newsgroup has not been s
 On Error GoTo 0
 Check "Response untouched", c.Response, ""
 
+' An argument that cannot convert, and one left out.
+On Error Resume Next
+c.GetBodyTextFromFile "in.txt", Array(1), True
+Check "argument that does not convert", Err.Number, 13
+Err.Clear
+c.GetBodyTextFromFile "in.txt", , True
+Check "argument left out (DISP_E_PARAMNOTFOUND)", Err.Number, 448
+On Error GoTo 0
+Check "BodyText untouched", c.BodyText, ""
+
 WScript.Echo passed & " passed, " & failed & " failed"
