@@ -2,14 +2,21 @@
 // itself (run under Wine by the test runner): posting across threads, the
 // pump's handling of the thread's other messages and of a quit request,
 // destruction from another thread, the functions found by name and an
-// asynchronous lookup answered through the window.
+// asynchronous lookup answered through the window; an external program run
+// and waited for, and the wait for a file another handle holds for writing.
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/LastError.h"
 #include "platform/NotificationWindow.h"
+#include "platform/Process.h"
+#include "platform/SharedFile.h"
 #include "platform/WinsockApi.h"
 #include "platform/win32/Windows.h"
 
@@ -140,9 +147,59 @@ void TheLibraryIsFoundByNameAndAnswersThroughTheWindow() {
   Check(FindSocketFunction("socket") == nullptr, "nothing found once unloaded");
 }
 
+std::string TempDirectory() {
+  char directory[MAX_PATH + 1];
+  ::GetTempPathA(sizeof directory, directory);
+  return directory;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void ProgramsRunInTheirDirectoryAndAreWaitedFor(const char* self) {
+  const std::string directory = TempDirectory() + "run-and-wait";
+  ::CreateDirectoryA(directory.c_str(), nullptr);
+  ::DeleteFileA((directory + "\\where.txt").c_str());
+  Check(RunAndWait("cmd.exe /c cd > where.txt", 0, 20000, directory) == kWaitEnded, "a program ended");
+  Check(ReadAll(directory + "\\where.txt").rfind("run-and-wait") != std::string::npos,
+        "started in the given directory");
+  Check(RunAndWait(std::string("\"") + self + "\" --sleep", 0, 50, "") == kWaitTimedOut,
+        "a program still running at the time-out");
+  Check(RunAndWait("no-such-program-here.exe", 5, 1000, "") == kWaitFailed &&
+            nx::platform::GetLastError() == ERROR_FILE_NOT_FOUND,
+        "a program that cannot start, with the system's reason");
+}
+
+void TheFileWaitOutlastsAWriter() {
+  const std::string path = TempDirectory() + "file-wait.txt";
+  std::ofstream(path) << "text";
+  const HANDLE writer = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(writer != INVALID_HANDLE_VALUE, "a writer holds the file");
+  TSharedFile probe;
+  Check(probe.Open(path, {FileAccess::Read, FileShare::DenyWrite}) == ERROR_SHARING_VIOLATION,
+        "denying writes to a file being written is a sharing violation");
+  std::thread closer([writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::CloseHandle(writer);
+  });
+  Check(WaitForFileAccess(path, {FileAccess::Read, FileShare::DenyWrite}), "opens once the writer is gone");
+  closer.join();
+  ::DeleteFileA(path.c_str());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The program started by the run-and-wait test: it outlasts the wait.
+  if (argc > 1 && std::strcmp(argv[1], "--sleep") == 0) {
+    ::Sleep(3000);
+    return 0;
+  }
+  ProgramsRunInTheirDirectoryAndAreWaitedFor(argv[0]);
+  TheFileWaitOutlastsAWriter();
   PostsFromAnotherThreadArriveInOrder();
   ThePumpDispatchesTheThreadsOtherMessages();
   AQuitRequestIsHandedBack();
