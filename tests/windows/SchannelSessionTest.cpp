@@ -184,25 +184,70 @@ void ReadsNewsOverTls(int port, const std::string& caFile) {
   Check(c.Tls().PeerDescription() == info, "the description outlives the close");
 }
 
+// A root of no concern to the news server.
+constexpr char OtherAuthority[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBjzCCATWgAwIBAgIUF0kikYWP5xqYdtNBDgDajlNFEHswCgYIKoZIzj0EAwIw\n"
+    "HDEaMBgGA1UEAwwRQW5vdGhlciBhdXRob3JpdHkwIBcNMjYxMjE1MjEzMTEwWhgP\n"
+    "MjEyNjExMjEyMTMxMTBaMBwxGjAYBgNVBAMMEUFub3RoZXIgYXV0aG9yaXR5MFkw\n"
+    "EwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEnDU6kF1RZ9BYXZufeWswEPHmwfkos6dX\n"
+    "OxmY4Qhhk8qhDYo6df/ozicJapZ4sM4UpM+y/59ZtHHoL8+yOQz696NTMFEwHQYD\n"
+    "VR0OBBYEFB+NQiUaaVDNld1GaI7qMeBT7srAMB8GA1UdIwQYMBaAFB+NQiUaaVDN\n"
+    "ld1GaI7qMeBT7srAMA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDSAAwRQIh\n"
+    "AMdmFSoZgM+C5OJ6/PGn4AS03lQHVazTP2nYnyR1yEFYAiAdRK/VWbiIb9AQ7yrK\n"
+    "LwvD44zeuwYWyDVlxbfDD9nw8Q==\n"
+    "-----END CERTIFICATE-----\n";
+
+// path with text as its content, in the temporary folder.
+std::string WriteTempFile(const char* name, const std::string& text) {
+  char folder[MAX_PATH];
+  GetTempPathA(sizeof folder, folder);
+  const std::string path = std::string(folder) + name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char block[4096];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+  std::fclose(file);
+  return text;
+}
+
+enum class Roots { None, NewsAuthority, OtherAuthority, Both };
+
 struct CertificateCase {
   const char* name;
   const char* host;
   bool verify;
-  bool withCaFile;
+  Roots roots;
   TlsFault expected;
 };
 
 void JudgesTheCertificate(int port, const std::string& caFile) {
   const CertificateCase cases[] = {
-      {"unknown authority", "127.0.0.1", true, false, TlsFault::CertificateRefused},
-      {"authority from the CA file, address", "127.0.0.1", true, true, TlsFault::None},
-      {"authority from the CA file, name", "news.newsvane.test", true, true, TlsFault::None},
-      {"a name the certificate lacks", "localhost", true, true, TlsFault::HostNameMismatch},
-      {"an address the certificate lacks", "127.0.0.2", true, true, TlsFault::HostNameMismatch},
-      {"not verified", "localhost", false, false, TlsFault::None},
+      {"unknown authority", "127.0.0.1", true, Roots::None, TlsFault::CertificateRefused},
+      {"another authority in the CA file", "127.0.0.1", true, Roots::OtherAuthority, TlsFault::CertificateRefused},
+      {"authority from the CA file, address", "127.0.0.1", true, Roots::NewsAuthority, TlsFault::None},
+      {"authority from the CA file, name", "news.newsvane.test", true, Roots::NewsAuthority, TlsFault::None},
+      {"authority second in the CA file", "127.0.0.1", true, Roots::Both, TlsFault::None},
+      {"a name the certificate lacks", "localhost", true, Roots::NewsAuthority, TlsFault::HostNameMismatch},
+      {"an address the certificate lacks", "127.0.0.2", true, Roots::NewsAuthority, TlsFault::HostNameMismatch},
+      {"not verified", "localhost", false, Roots::None, TlsFault::None},
   };
+  const std::string other = WriteTempFile("other-authority.pem", OtherAuthority);
+  const std::string both = WriteTempFile("both-authorities.pem", OtherAuthority + ReadFile(caFile));
   for (const CertificateCase& c : cases) {
-    Connection connection(port, {c.host, c.verify, c.withCaFile ? caFile : ""});
+    const std::string roots = c.roots == Roots::NewsAuthority    ? caFile
+                              : c.roots == Roots::OtherAuthority ? other
+                              : c.roots == Roots::Both           ? both
+                                                                 : "";
+    Connection connection(port, {c.host, c.verify, roots});
     const Result result = connection.Handshake();
     const nx::platform::TlsFailure failure = connection.Tls().Failure();
     if (c.expected == TlsFault::None) {
@@ -215,7 +260,7 @@ void JudgesTheCertificate(int port, const std::string& caFile) {
           std::string(c.name) + ": refused with the right fault; got " + failure.detail);
     Check(connection.Tls().VerificationResult().fault == c.expected, std::string(c.name) + ": verification result");
     if (c.expected == TlsFault::CertificateRefused) {
-      std::printf("unknown authority refused: %s\n", failure.detail.c_str());
+      std::printf("%s: refused, %s\n", c.name, failure.detail.c_str());
       Check(!failure.detail.empty(), std::string(c.name) + ": a reason");
     }
     Check(connection.Tls().PeerDescription().empty(), std::string(c.name) + ": no description");
@@ -223,12 +268,15 @@ void JudgesTheCertificate(int port, const std::string& caFile) {
 }
 
 void RefusesAnUnreadableCaFile(int port) {
-  Connection c(port, {"127.0.0.1", true, "Z:\\nonexistent\\ca.pem"});
-  const Result result = c.Tls().Handshake();
-  Check(result == Result::Failed && c.Tls().Failure().fault == TlsFault::CAFileUnreadable &&
-            c.Tls().Failure().detail == "Z:\\nonexistent\\ca.pem",
-        "an unreadable CA file fails the first step");
-  Check(c.Tls().TakeOutgoing().empty(), "nothing is sent with an unreadable CA file");
+  const std::string notPem = WriteTempFile("not-a-certificate.pem", "no certificate here\n");
+  for (const std::string& path : {std::string("Z:\\nonexistent\\ca.pem"), notPem}) {
+    Connection c(port, {"127.0.0.1", true, path});
+    const Result result = c.Tls().Handshake();
+    Check(result == Result::Failed && c.Tls().Failure().fault == TlsFault::CAFileUnreadable &&
+              c.Tls().Failure().detail == path,
+          "an unusable CA file fails the first step: " + path);
+    Check(c.Tls().TakeOutgoing().empty(), "nothing is sent with an unusable CA file");
+  }
 }
 
 // A loopback peer that runs answer on the first connection it accepts.
