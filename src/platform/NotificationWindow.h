@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,12 +10,15 @@
 
 namespace nx::platform {
 
-// Stand-in for the hidden window that receives lookup completions and socket
-// events. Lookups finishing on other threads post to it; socket events are
-// found by polling the sockets it watches when its owner pumps it. Like
-// Windows Sockets, each event kind is reported once and re-enabled by the call
-// that consumes it (a receive re-enables "readable", a send that would block
-// re-enables "writable"), so a pump never spins on a condition nobody handles.
+// The hidden window that receives lookup completions and socket events, owned
+// by the thread that creates it. On Windows it is a message-only window of the
+// system and its pump also dispatches the thread's other window messages.
+// Elsewhere it is a stand-in: lookups finishing on other threads post to it;
+// socket events are found by polling the sockets it watches when its owner
+// pumps it. Like Windows Sockets, each event kind is reported once and
+// re-enabled by the call that consumes it (a receive re-enables "readable", a
+// send that would block re-enables "writable"), so a pump never spins on a
+// condition nobody handles.
 class NotificationWindow {
  public:
   NotificationWindow();
@@ -27,6 +31,9 @@ class NotificationWindow {
   // Waits up to timeoutMs (-1: no limit) until something is pending, then hands
   // every pending notification to handler in order. Returns how many there were.
   int Pump(int timeoutMs, const std::function<void(const Notification&)>& handler);
+
+  // The system's window (its HWND on Windows); 0 where there is none.
+  std::uintptr_t SystemHandle() const;
 
   // For the socket functions of this layer.
   // Posts to this window's queue; stays safe to call after the window is gone.

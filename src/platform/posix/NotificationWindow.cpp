@@ -65,6 +65,9 @@ std::function<void(Notification)> NotificationWindow::Poster() const {
   return [queue = queue_](Notification notification) { queue->Post(std::move(notification)); };
 }
 
+// Notifications arrive through the queue alone.
+std::uintptr_t NotificationWindow::SystemHandle() const { return 0; }
+
 void NotificationWindow::Watch(SocketHandle socket, unsigned message, long events) {
   Watched& watched = watched_[socket];
   watched.message = message;

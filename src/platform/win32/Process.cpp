@@ -33,17 +33,19 @@ std::int32_t Fail(DWORD error) {
   return kWaitFailed;
 }
 
-// Starts commandLine as the system parses it, with the window-show value show
-// (negative: the program's own choice), and waits for it.
+// Starts commandLine as the system parses it, at normal priority with the
+// busy cursor shown while it starts and the window-show value show (negative:
+// the program's own choice), and waits for it.
 std::int32_t StartAndWait(std::string commandLine, int show, const std::string& directory, std::int32_t timeoutMs) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_FORCEONFEEDBACK;
   if (show >= 0) {
-    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.dwFlags |= STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(show);
   }
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
                         directory.empty() ? nullptr : directory.c_str(), &startup, &process))
     return Fail(::GetLastError());
   ::CloseHandle(process.hThread);
