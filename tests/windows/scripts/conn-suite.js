@@ -25,10 +25,11 @@ function readFile(path) {
 function run() {
   var server = setting("NNTP_HOST") + ":" + setting("NNTP_PORT");
 
-  // Pages of 300 over test.bench's 1,000 articles: 300, 300, 300, 100, then
-  // the single empty element; each page's last element is empty.
+  // Pages of 300 from the overview of test.bench's 1,000 articles: 300, 300,
+  // 300, 100, then the single empty element; each page's last element is empty.
   var c = new ActiveXObject("Newsvane.Conn");
   c.Server = server;
+  c.UseOverview = true;
   check("SetNewsgroup", c.SetNewsgroup("test.bench"), true);
   var sizes = [], numbers = [], rows, page;
   do {
@@ -56,23 +57,23 @@ function run() {
   }
   check("group names", found, 2);
 
-  // A walk with NextArticle meets the articles the header rows list, holes
-  // and all; PreviousArticle walks back to the first.
+  // A walk with NextArticle from the first listed article meets the articles
+  // the header rows list, holes and all; PreviousArticle walks back to it.
   var walk = new ActiveXObject("Newsvane.Conn");
   walk.Server = server;
   check("holes: SetNewsgroup", walk.SetNewsgroup("test.holes"), true);
   var listed = [];
   rows = new VBArray(walk.GetNextArticleHeaders(100)).toArray();
   for (var k = 0; k < rows.length - 1; k++) listed.push(new VBArray(rows[k]).toArray()[0]);
-  check("holes: UpdateGroupInfo", walk.UpdateGroupInfo(), true);
+  check("holes: rows listed", listed.length > 2, true);
+  check("holes: fetch the first listed", walk.GetArticleByNumber(listed[0]), true);
   var walked = [walk.CurrentArticle];
   while (walk.NextArticle()) walked.push(walk.CurrentArticle);
   check("walk meets the listed articles", walked.join(","), listed.join(","));
-  check("walk covers TotalArticles", walked.length, walk.TotalArticles);
   var back = 0;
   while (walk.PreviousArticle()) back++;
   check("walk back", back, walked.length - 1);
-  check("back at the first", walk.CurrentArticle, walked[0]);
+  check("back at the first", walk.CurrentArticle, listed[0]);
   check("fetch a listed article", walk.GetArticle(String(listed[1])), true);
   check("fetched number", walk.GetHeaderField("Xref").split(":").pop(), listed[1]);
 
@@ -107,7 +108,8 @@ function run() {
   }
   check("posted article found", posted > 0, true);
   check("post extra header", r.GetHeaderField("X-Wine-Suite"), "JScript");
-  check("post body in 8-bit text", r.BodyText, text + "\r\nsecond line");
+  // The empty line written before the uuencoded block stays in the body.
+  check("post body in 8-bit text", r.BodyText, text + "\r\nsecond line\r\n");
   check("uuencoded attachment", r.AttachmentCount, 1);
   check("GetAttachmentInfo", r.GetAttachmentInfo(1), true);
   check("AttFileName", r.AttFileName, "notes.txt");

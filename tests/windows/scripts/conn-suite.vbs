@@ -115,32 +115,33 @@ Check "UpdateGroupInfo", c.UpdateGroupInfo(), True
 Check "CurrentArticle after UpdateGroupInfo", c.CurrentArticle, 1
 CheckStarts "earlier failure stays in Response", c.Response, "411 "
 
-' --- Header pages: n rows and one empty element, until a page of that alone.
-Dim pages, page, rows, row
+' --- Header pages with HEAD and NEXT over test.holes (articles 1 to 31; 1, 2, 9,
+' 10, 11 and 17 cancelled): n rows and one empty element, until that alone.
+Dim pages, page, row
 Set pages = CreateObject("Newsvane.Conn")
 pages.Server = openServer
-Check "pages: SetNewsgroup", pages.SetNewsgroup("test.bench"), True
-page = pages.GetNextArticleHeaders(400)
-Check "page 1 UBound", UBound(page), 400
-Check "page 1 last element empty", IsEmpty(page(400)), True
+Check "pages: SetNewsgroup", pages.SetNewsgroup("test.holes"), True
+page = pages.GetNextArticleHeaders(10)
+Check "page 1 UBound", UBound(page), 10
+Check "page 1 last element empty", IsEmpty(page(10)), True
 row = page(0)
 Check "row UBound", UBound(row), 1
-Check "row number", row(0), 1
+Check "row number", row(0), 3
 Check "row number type", TypeName(row(0)), "Long"
-Check "row subject", row(1), "Bench article 1"
-Check "page 1 last row", page(399)(0), 400
-page = pages.GetNextArticleHeaders(400)
-Check "page 2 UBound", UBound(page), 400
-Check "page 2 first row", page(0)(0), 401
-page = pages.GetNextArticleHeaders(400)
-Check "page 3 UBound", UBound(page), 200
-Check "page 3 rows", page(0)(0) & " " & page(199)(0) & " " & page(199)(1), "801 1000 Bench article 1000"
-Check "page 3 last element empty", IsEmpty(page(200)), True
-page = pages.GetNextArticleHeaders(400)
+Check "row subject", page(1)(1), "Holes article 4"
+Check "page 1 last row", page(9)(0), 15
+page = pages.GetNextArticleHeaders(10)
+Check "page 2 UBound", UBound(page), 10
+Check "page 2 rows", page(0)(0) & " " & page(1)(0), "16 18"
+page = pages.GetNextArticleHeaders(10)
+Check "page 3 UBound", UBound(page), 5
+Check "page 3 rows", page(0)(0) & " " & page(4)(0), "27 31"
+Check "page 3 last element empty", IsEmpty(page(5)), True
+page = pages.GetNextArticleHeaders(10)
 Check "past the end UBound", UBound(page), 0
 Check "past the end element", IsEmpty(page(0)), True
 
-' The overview gives the same rows.
+' The overview gives a whole group's rows at once.
 Dim over
 Set over = CreateObject("Newsvane.Conn")
 over.Server = openServer
@@ -245,7 +246,6 @@ Check "AddAttachment leftover", p.AddAttachment(scratch & "\nothing.bin"), True
 p.ClearBodyText
 p.ClearExtraHeaders
 p.ClearAttachments
-Check "Write does nothing", p.Write("ignored"), False
 p.PrepareToPost
 p.FromName = "Wine Poster"
 p.FromAddress = "wine@newsvane.test"
@@ -271,6 +271,7 @@ Check "GetBodyTextFromFile records nothing", p.Response, ""
 Check "PGPPath trimmed", p.PGPPath, writer
 Check "input file erased", fso.FileExists(bodyFile), False
 p.BodyText = "Line from the script"
+Check "Write", p.Write("Line from Write"), True
 Check "AddExtraHeader", p.AddExtraHeader("X-Wine-Suite: VBScript"), True
 Check "AddAttachment", p.AddAttachment(attachFile), True
 Check "PostArticle", p.PostArticle(), True
@@ -307,7 +308,9 @@ Check "post ContentType", r.ContentType, "multipart/mixed"
 Check "post extra header", r.GetHeaderField("X-Wine-Suite"), "VBScript"
 Check "post leftover header cleared", r.GetHeaderField("X-Leftover"), ""
 Check "post X-Newsreader", r.GetHeaderField("X-Newsreader") <> "", True
-Check "post BodyText", r.BodyText, "first line from the program" & vbCrLf & "second" & vbCrLf & "Line from the script"
+' The empty line written before the part's delimiter stays in the body.
+Check "post BodyText", r.BodyText, "first line from the program" & vbCrLf & "second" & vbCrLf & _
+  "Line from the script" & vbCrLf & "Line from Write" & vbCrLf
 Check "post AttachmentCount", r.AttachmentCount, 1
 response = r.Response
 Check "GetAttachmentInfo", r.GetAttachmentInfo(1), True
