@@ -220,33 +220,36 @@ Check "log written at release", InStr(logText, "GROUP test.bench") > 0, True
 Check "log has AUTHINFO USER", InStr(logText, "AUTHINFO USER " & Setting("NNTP_USER")) > 0, True
 Check "log has AUTHINFO PASS", InStr(logText, "AUTHINFO PASS") > 0, True
 Check "log never holds the password", InStr(logText, Setting("NNTP_PASS")), 0
-Check "log ends with the goodbye", InStr(logText, "QUIT") > 0, True
+Check "log has the goodbye", InStr(logText, "QUIT") > 0, True
 
 ' --- Compose and post: a body from an external program and from the script,
 ' extra headers, an attachment of every byte value; read back by number and
 ' by identifier. Leftovers cleared first must not reach the article.
-Dim p, bodyFile, attachFile, stream, subject, posted
+Dim p, bodyFile, attachFile, allBytes, stream, subject, posted
 bodyFile = scratch & "\body.txt"
 attachFile = scratch & "\all-bytes.bin"
-Set stream = fso.CreateTextFile(attachFile, True)
+allBytes = ""
 For i = 0 To 255
-  stream.Write Chr(i)
+  allBytes = allBytes & Chr(i)
 Next
+Set stream = fso.CreateTextFile(attachFile, True)
+stream.Write allBytes
 stream.Close
 Check "attachment source size", fso.GetFile(attachFile).Size, 256
+Check "attachment source read back", ReadFile(attachFile) = allBytes, True
 subject = "Wine VBScript post " & Year(Now) & Month(Now) & Day(Now) & "-" & CLng(Timer * 100)
 
 Set p = CreateObject("Newsvane.Conn")
 p.Server = openServer
 p.NNTPLog = scratch & "\post.log"
 Check "SuppressMsgBody default", p.SuppressMsgBody, True
+p.PrepareToPost
 p.BodyText = "left over body"
 Check "AddExtraHeader leftover", p.AddExtraHeader("X-Leftover: yes"), True
 Check "AddAttachment leftover", p.AddAttachment(scratch & "\nothing.bin"), True
 p.ClearBodyText
 p.ClearExtraHeaders
 p.ClearAttachments
-p.PrepareToPost
 p.FromName = "Wine Poster"
 p.FromAddress = "wine@newsvane.test"
 p.Groups = "test.one"
@@ -328,7 +331,7 @@ Check "SaveAttachment", r.SaveAttachment(1), True
 Check "SaveAttachment twice overwrites", r.SaveAttachment(1), True
 Check "SaveAttachment 2", r.SaveAttachment(2), False
 Check "saved size", fso.GetFile(saved & "\all-bytes.bin").Size, 256
-Check "saved bytes", ReadFile(saved & "\all-bytes.bin") = ReadFile(attachFile), True
+Check "saved bytes", ReadFile(saved & "\all-bytes.bin") = allBytes, True
 r.AttachmentDirectory = scratch & "\absent"
 Check "SaveAttachment to a missing directory", r.SaveAttachment(1), False
 Check "attachment failures are quiet", r.Response, response
