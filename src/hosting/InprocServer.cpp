@@ -17,7 +17,7 @@ HRESULT TInprocServer::GetClassObject(REFCLSID clsid, REFIID iid, void** object)
 
 HRESULT TInprocServer::RegisterServer(const void* moduleAddress) {
   try {
-    const std::string modulePath = platform::RegistrationPath(platform::ModulePathOf(moduleAddress));
+    const std::string modulePath = platform::ModulePathOf(moduleAddress);
     TRegistry::Edit(TRegistry::DefaultPath(),
                     [&](TRegistry& registry) { hosting::RegisterServer(registry, library_, modulePath); });
     return S_OK;

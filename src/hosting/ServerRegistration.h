@@ -7,12 +7,13 @@
 
 namespace nx::hosting {
 
-// Writes the type library's and the class's keys for the server at
-// modulePath, given in the form the registry is to hold (see
-// platform::RegistrationPath).
+// Registers the type library embedded in the server at modulePath (its full
+// path), then writes the class's keys, naming the server in the form the
+// registry is to hold (see platform::RegistrationPath).
 void RegisterServer(platform::TRegistry& registry, const TTypeLibDesc& library, const std::string& modulePath);
 
-// Removes what RegisterServer wrote, skipping keys that are missing.
+// Unregisters the type library, then removes the class's keys, skipping
+// keys that are missing.
 void UnregisterServer(platform::TRegistry& registry, const TTypeLibDesc& library);
 
 }  // namespace nx::hosting

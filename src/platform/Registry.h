@@ -17,9 +17,6 @@ namespace nx::platform {
 // A key is a backslash-separated path; its values are strings, "@" naming the
 // default value. Key and value names compare without regard to letter case;
 // keys keep the order in which they were created.
-// The name of this platform under a type library's locale key ("win64"...).
-const char* TypeLibPlatformName();
-
 class TRegistry {
  public:
   struct TValue {

@@ -58,8 +58,6 @@ class TFileLock {
 
 }  // namespace
 
-const char* TypeLibPlatformName() { return "linux64"; }
-
 std::string TRegistry::DefaultPath() {
   if (const char* path = std::getenv("AUTOMATION_REGISTRY"); path && *path) return path;
   std::string config;

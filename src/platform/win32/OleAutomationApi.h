@@ -30,6 +30,18 @@ __declspec(dllimport) nx::platform::HRESULT SafeArrayGetUBound(nx::platform::SAF
 __declspec(dllimport) nx::platform::HRESULT SafeArrayGetElement(nx::platform::SAFEARRAY* array,
                                                                const nx::platform::LONG* index, void* value);
 
+// A type library is only registered and released here, so its IUnknown is
+// all of it that is declared.
+__declspec(dllimport) nx::platform::HRESULT LoadTypeLibEx(const nx::platform::OLECHAR* file, int regkind,
+                                                         nx::platform::IUnknown** library);
+__declspec(dllimport) nx::platform::HRESULT RegisterTypeLib(nx::platform::IUnknown* library,
+                                                           const nx::platform::OLECHAR* fullPath,
+                                                           const nx::platform::OLECHAR* helpDir);
+__declspec(dllimport) nx::platform::HRESULT UnRegisterTypeLib(const nx::platform::GUID& libid,
+                                                             nx::platform::WORD majorVersion,
+                                                             nx::platform::WORD minorVersion,
+                                                             nx::platform::LCID lcid, int syskind);
+
 __declspec(dllimport) nx::platform::HRESULT CreateErrorInfo(nx::platform::ICreateErrorInfo** info);
 __declspec(dllimport) nx::platform::HRESULT SetErrorInfo(nx::platform::DWORD reserved,
                                                         nx::platform::IErrorInfo* info);

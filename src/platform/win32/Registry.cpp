@@ -18,8 +18,6 @@ const char* ValueName(const std::string& name) { return name.empty() ? nullptr :
 
 }  // namespace
 
-const char* TypeLibPlatformName() { return "win64"; }
-
 std::string TRegistry::DefaultPath() { return "HKEY_CLASSES_ROOT"; }
 
 TRegistry::TRegistry(std::string path) : path_(std::move(path)) {}

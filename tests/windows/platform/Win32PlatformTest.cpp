@@ -158,7 +158,9 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-void ProgramsRunInTheirDirectoryAndAreWaitedFor(const char* self) {
+void ProgramsRunInTheirDirectoryAndAreWaitedFor() {
+  char self[MAX_PATH];
+  ::GetModuleFileNameA(nullptr, self, sizeof self);
   const std::string directory = TempDirectory() + "run-and-wait";
   ::CreateDirectoryA(directory.c_str(), nullptr);
   ::DeleteFileA((directory + "\\where.txt").c_str());
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
     ::Sleep(3000);
     return 0;
   }
-  ProgramsRunInTheirDirectoryAndAreWaitedFor(argv[0]);
+  ProgramsRunInTheirDirectoryAndAreWaitedFor();
   TheFileWaitOutlastsAWriter();
   PostsFromAnotherThreadArriveInOrder();
   ThePumpDispatchesTheThreadsOtherMessages();
