@@ -4,15 +4,10 @@
 // an escaping failure caught as an exception.
 // Arguments: the scratch directory and the body-writer program; the server
 // comes from the NNTP_* variables of scripts/news-server.
-var passed = 0, failed = 0;
-function check(name, actual, expected) {
-  if (String(actual) === String(expected)) {
-    passed++;
-  } else {
-    failed++;
-    WScript.Echo("FAIL " + name + ": got [" + actual + "] expected [" + expected + "]");
-  }
-}
+eval((function () {
+  var files = new ActiveXObject("Scripting.FileSystemObject");
+  return files.OpenTextFile(files.BuildPath(files.GetParentFolderName(WScript.ScriptFullName), "checks.js")).ReadAll();
+})());
 
 var shell = new ActiveXObject("WScript.Shell");
 var fso = new ActiveXObject("Scripting.FileSystemObject");
@@ -134,5 +129,5 @@ if (!setting("NNTP_HOST")) {
   WScript.Echo("SKIP: NNTP_HOST is not set (export the variables of scripts/news-server env)");
 } else {
   run();
-  WScript.Echo(passed + " passed, " + failed + " failed");
+  finish();
 }

@@ -3,15 +3,10 @@
 // the open and the authenticating port, the server's certificate signed by
 // the authority in NNTP_CA_FILE; refused without it, for a name it does not
 // carry, and accepted unchecked with VerifyServer false.
-var passed = 0, failed = 0;
-function check(name, actual, expected) {
-  if (String(actual) === String(expected)) {
-    passed++;
-  } else {
-    failed++;
-    WScript.Echo("FAIL " + name + ": got [" + actual + "] expected [" + expected + "]");
-  }
-}
+eval((function () {
+  var files = new ActiveXObject("Scripting.FileSystemObject");
+  return files.OpenTextFile(files.BuildPath(files.GetParentFolderName(WScript.ScriptFullName), "checks.js")).ReadAll();
+})());
 
 var env = new ActiveXObject("WScript.Shell").Environment("PROCESS");
 var host = env("NNTP_HOST"), port = env("NNTP_PORT"), authPort = env("NNTP_AUTH_PORT");
@@ -108,4 +103,4 @@ for (var k = 0; k < cases.length; k++) {
   c = null;
 }
 
-WScript.Echo(passed + " passed, " + failed + " failed");
+finish();

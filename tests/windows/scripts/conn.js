@@ -1,14 +1,9 @@
 // Newsvane.Conn from JScript, reached by ProgID only: a member that needs a
 // group fails as an automation error, caught with its number and text.
-var passed = 0, failed = 0;
-function check(name, actual, expected) {
-  if (String(actual) === String(expected)) {
-    passed++;
-  } else {
-    failed++;
-    WScript.Echo("FAIL " + name + ": got [" + actual + "] expected [" + expected + "]");
-  }
-}
+eval((function () {
+  var files = new ActiveXObject("Scripting.FileSystemObject");
+  return files.OpenTextFile(files.BuildPath(files.GetParentFolderName(WScript.ScriptFullName), "checks.js")).ReadAll();
+})());
 
 var c = new ActiveXObject("Newsvane.Conn");
 check("Version", c.Version, "1.50");
@@ -28,4 +23,4 @@ try {
   check("argument that does not convert", (e.number >>> 0).toString(16), "80020005");
 }
 
-WScript.Echo(passed + " passed, " + failed + " failed");
+finish();

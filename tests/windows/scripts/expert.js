@@ -1,14 +1,9 @@
 // Transmuta.Expert from JScript, reached by ProgID only: non-ASCII text in
 // the ANSI code page, numbers as JScript sends them, property round trips.
-var passed = 0, failed = 0;
-function check(name, actual, expected) {
-  if (String(actual) === String(expected)) {
-    passed++;
-  } else {
-    failed++;
-    WScript.Echo("FAIL " + name + ": got [" + actual + "] expected [" + expected + "]");
-  }
-}
+eval((function () {
+  var files = new ActiveXObject("Scripting.FileSystemObject");
+  return files.OpenTextFile(files.BuildPath(files.GetParentFolderName(WScript.ScriptFullName), "checks.js")).ReadAll();
+})());
 
 var x = new ActiveXObject("Transmuta.Expert");
 check("Version", x.Version, "1.5");
@@ -38,4 +33,4 @@ try {
 } catch (e) {
   check("unknown member number", (e.number >>> 0).toString(16), "800a01b6");
 }
-WScript.Echo(passed + " passed, " + failed + " failed");
+finish();
