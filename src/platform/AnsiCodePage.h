@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ class TAnsiCodePage {
   std::u16string ToUtf16(std::string_view text) const;
 
  private:
+  // Fills both tables from the system's answer for each byte: its one UTF-16
+  // unit, or nothing for a byte the code page leaves undefined.
+  void Build(const std::array<std::optional<char16_t>, 256>& units);
+
   int number_;
   std::array<char16_t, 256> toUtf16_{};
   std::vector<std::int16_t> fromUtf16_;  // indexed by code unit; -1 where none
