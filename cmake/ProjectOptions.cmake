@@ -10,15 +10,18 @@ if(WIN32)
 endif()
 
 # One static library per subsystem folder, made of every source in it (or in
-# its subfolder SOURCE_FOLDER):
-# nx_add_subsystem(NAME [SOURCE_FOLDER folder] DEPENDS libs...)
+# its subfolder SOURCE_FOLDER) but those named in EXCLUDE:
+# nx_add_subsystem(NAME [SOURCE_FOLDER folder] [EXCLUDE files...] DEPENDS libs...)
 function(nx_add_subsystem name)
-  cmake_parse_arguments(ARG "" "SOURCE_FOLDER" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE_FOLDER" "DEPENDS;EXCLUDE" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_SOURCE_FOLDER)
     set(folder ${folder}/${ARG_SOURCE_FOLDER})
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${folder}/${excluded})
+  endforeach()
   add_library(nx_${name} STATIC ${sources})
   target_link_libraries(nx_${name} PUBLIC nx_options ${ARG_DEPENDS})
 endfunction()

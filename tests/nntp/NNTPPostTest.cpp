@@ -7,6 +7,7 @@
 #include "nntp/NNTP.h"
 #include "socket/SocketExceptions.h"
 #include "TestHelpers.h"
+#include "SystemTempDir.h"
 #include "TempDir.h"
 
 namespace nx {

@@ -50,12 +50,20 @@ TEST(Winsock, AnUnloadedLibraryFailsEveryCallButInetAddr) {
   EXPECT_FALSE(binding.IsLoaded());
   socket.Server = "127.0.0.1:119";
   EXPECT_EQ(WinsockErrorOf([&] { socket.Open(); }), "Winsock is not loaded");
+#ifdef _WIN32
+  // inet_addr is looked up in the library itself, without the loaded test: on
+  // Windows an unloaded library has none; the POSIX stand-in's is always there.
+  EXPECT_EQ(WinsockErrorOf([&] { binding.inet_addr("1.2.3.4"); }), "Function inet_addr not found");
+#else
   EXPECT_EQ(binding.inet_addr("1.2.3.4"), binding.inet_addr("1.2.3.4"));
   EXPECT_EQ(binding.inet_addr("not an address"), platform::AddressNone);
+#endif
   socket.SetWinsockLoaded(true);
   EXPECT_NO_THROW(socket.Open());
 }
 
+// The Windows layer takes the library's own numbers: there is no errno to map.
+#ifndef _WIN32
 TEST(Winsock, PlatformErrorsGetTheWindowsSocketsNumbers) {
   const std::pair<int, int> cases[] = {
       {EWOULDBLOCK, 10035}, {EAGAIN, 10035},       {ECONNRESET, 10054}, {ECONNREFUSED, 10061},
@@ -64,12 +72,16 @@ TEST(Winsock, PlatformErrorsGetTheWindowsSocketsNumbers) {
   };
   for (const auto& [error, number] : cases) EXPECT_EQ(platform::ToWinsockError(error), number) << error;
 }
+#endif
 
 TEST(Winsock, StartupRefusesVersionsBelowOneOne) {
   TskWinsock binding;
   EXPECT_EQ(binding.WSAStartup(0x0101), 0);
   EXPECT_EQ(binding.WSACleanup(), 0);
+  // Windows' own library also serves 1.0; the POSIX stand-in serves 1.1 and up.
+#ifndef _WIN32
   EXPECT_NE(binding.WSAStartup(0x0001), 0);
+#endif
   EXPECT_NE(binding.WSAStartup(0x0000), 0);
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <random>
 #include <string>
 
@@ -38,27 +36,6 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
-};
-
-// A TempDir that is the process's temporary directory ($TMPDIR) while it
-// lives, so that the temporary files the code makes for itself land there and
-// can be looked for without a look at anyone else's files.
-class SystemTempDir : public TempDir {
- public:
-  SystemTempDir() {
-    if (const char* old = std::getenv("TMPDIR")) old_ = old;
-    setenv("TMPDIR", Path().c_str(), 1);
-  }
-  ~SystemTempDir() {
-    if (old_) {
-      setenv("TMPDIR", old_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
 };
 
 }  // namespace nx::test

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/win32/AbortiveClose.h"
 #include "platform/win32/LookupAreas.h"
 #include "platform/win32/Windows.h"
 
@@ -106,6 +107,9 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       notification.handle = static_cast<std::uintptr_t>(wParam);
       notification.lParam = static_cast<std::uint32_t>(lParam);
       if (message != SocketEventMessage) TakeLookupResult(notification);
+      if (message == SocketEventMessage && notification.lParam == static_cast<std::uint32_t>(EventClose)) {
+        notification.lParam |= std::uint32_t{AbortiveCloseError(notification.handle)} << 16;
+      }
       const std::lock_guard<std::mutex> lock((*queue)->mutex);
       (*queue)->pending.push_back(std::move(notification));
       return 0;

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/NotificationWindow.h"
+#include "platform/win32/AbortiveClose.h"
 #include "platform/win32/LookupAreas.h"
 #include "platform/win32/ModuleDetach.h"
 #include "platform/win32/Windows.h"
@@ -190,6 +191,24 @@ void UnloadSocketLibrary(void* handle) {
   // Under the loader lock (the module is being detached) another library is
   // not freed; the process's end or the system takes it down.
   if (!ModuleDetaching()) ::FreeLibrary(static_cast<HMODULE>(handle));
+}
+
+// A send of no bytes puts nothing on the wire: after an orderly end it
+// succeeds (this side may still send), after a reset it fails with the
+// reset's error. Wine's reads show a reset as an orderly end. Only the loaded
+// library is asked, so the servers still import no socket library.
+std::uint16_t AbortiveCloseError(std::uintptr_t socket) {
+  const HMODULE module = LoadedLibrary();
+  if (module == nullptr) return 0;
+  const auto sendNothing = reinterpret_cast<int(WSAAPI*)(SOCKET, const char*, int, int)>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(module, "send")));
+  const auto lastError = reinterpret_cast<int(WSAAPI*)()>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(module, "WSAGetLastError")));
+  if (sendNothing == nullptr || lastError == nullptr) return 0;
+  const char nothing = 0;
+  if (sendNothing(static_cast<SOCKET>(socket), &nothing, 0, 0) != SOCKET_ERROR) return 0;
+  const int error = lastError();
+  return error == WSAECONNRESET || error == WSAECONNABORTED ? static_cast<std::uint16_t>(error) : 0;
 }
 
 GenericFunction FindSocketFunction(const std::string& name) {
