@@ -510,10 +510,16 @@ void TskSocket::Handshake(platform::TlsSession& session) {
 std::string TskSocket::SecurityInfo() const { return tls_ != nullptr ? tls_->PeerDescription() : std::string(); }
 
 void TskSocket::FirstReadWait() {
-  // Bytes that are already there end the wait without a round through the
-  // notifications (a server often answers before its readable event could be
-  // fetched); a closed connection does not (the wait ends on data only).
-  if (inputStart_ == input_.size() && !canceled_ && !timeCounter_.TimedOut()) ReceiveMore(ReplyAreaSize);
+  // The reply is waited for before anything is received: a receive tried
+  // first mostly finds nothing yet, and one that finds the reply leaves its
+  // readable event queued, which the next reply then answers with a receive
+  // that finds nothing. Bytes left from the previous read end the wait at
+  // once; a closed connection does not (the wait ends on data only). A TLS
+  // session may hold decrypted bytes that no readable event announces, so
+  // there a receive comes first.
+  if (tls_ != nullptr && inputStart_ == input_.size() && !canceled_ && !timeCounter_.TimedOut()) {
+    ReceiveMore(ReplyAreaSize);
+  }
   timeCounter_.Start();
   WaitUntil([this] {
     return inputStart_ < input_.size() || readable_ || canceled_ || timeCounter_.TimedOut() || errorPending_;
