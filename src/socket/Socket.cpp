@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/MessageDispatch.h"
 #include "core/MessageTable.h"
 #include "socket/SocketExceptions.h"
 
@@ -15,6 +14,10 @@ namespace {
 
 constexpr std::size_t ReplyAreaSize = 8192;
 constexpr std::size_t DataAreaSize = 16384;
+// A block is received in pieces of up to 64 KiB, what loopback hands over at
+// once: every receive is a system call, and under Wine two server requests
+// and a readable event more.
+constexpr std::size_t BlockReceiveSize = 65536;
 // Room for one whole TLS record with its framing.
 constexpr std::size_t TlsRecordAreaSize = 16384 + 2048;
 constexpr std::size_t SendChunkSize = 2047;
@@ -233,9 +236,9 @@ void TskSocket::WaitStep(bool block) {
     timeout = timeCounter_.Timer().MillisecondsToNextTick();
     if (timeout < 0 || timeout > LongestWaitMs) timeout = LongestWaitMs;
   }
+  // The pump dispatches the thread's other messages while it waits.
   window_.Pump(timeout, [this](const platform::Notification& notification) { HandleNotification(notification); });
   timeCounter_.Timer().DeliverDue();
-  platform::DispatchPendingMessages();
 }
 
 template <class Done>
@@ -381,6 +384,8 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
     input_.clear();
     inputStart_ = 0;
   }
+  // This receive answers the readable event; the next comes when more has arrived.
+  readable_ = false;
   const std::size_t old = input_.size();
   input_.resize(old + maximum);
   const int count = tls_ != nullptr ? ReceiveDecrypted(input_.data() + old, maximum)
@@ -397,11 +402,7 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
   lastReceiveEmpty_ = false;
   // The TLS path raises its own errors and gives -1 only for "nothing yet".
   const int code = tls_ != nullptr ? platform::ErrorWouldBlock : binding_.WSAGetLastError();
-  if (code == platform::ErrorWouldBlock) {
-    readable_ = false;
-  } else if (!canceled_) {
-    RaiseError(static_cast<std::uint16_t>(code));
-  }
+  if (code != platform::ErrorWouldBlock && !canceled_) RaiseError(static_cast<std::uint16_t>(code));
   return false;
 }
 
@@ -509,13 +510,20 @@ void TskSocket::Handshake(platform::TlsSession& session) {
 std::string TskSocket::SecurityInfo() const { return tls_ != nullptr ? tls_->PeerDescription() : std::string(); }
 
 void TskSocket::FirstReadWait() {
-  // Data that is already there ends the wait without a round through the
-  // notifications; a closed connection does not (the wait ends on data only).
-  if (inputStart_ < input_.size() || (!canceled_ && !timeCounter_.TimedOut() && ReceiveMore(ReplyAreaSize))) {
-    readable_ = true;
+  // The reply is waited for before anything is received: a receive tried
+  // first mostly finds nothing yet, and one that finds the reply leaves its
+  // readable event queued, which the next reply then answers with a receive
+  // that finds nothing. Bytes left from the previous read end the wait at
+  // once; a closed connection does not (the wait ends on data only). A TLS
+  // session may hold decrypted bytes that no readable event announces, so
+  // there a receive comes first.
+  if (tls_ != nullptr && inputStart_ == input_.size() && !canceled_ && !timeCounter_.TimedOut()) {
+    ReceiveMore(ReplyAreaSize);
   }
   timeCounter_.Start();
-  WaitUntil([this] { return readable_ || canceled_ || timeCounter_.TimedOut() || errorPending_; });
+  WaitUntil([this] {
+    return inputStart_ < input_.size() || readable_ || canceled_ || timeCounter_.TimedOut() || errorPending_;
+  });
   timeCounter_.Stop();
   RaiseWaitEnd(TWaitKind::FirstRead);
 }
@@ -524,7 +532,6 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
   if (!Connected()) RaiseError(msgNotConnected);
   FirstReadWait();
   timeCounter_.Start();
-  readable_ = false;
   line.clear();
   lastReceiveEmpty_ = false;
   std::int32_t code = -1;
@@ -542,7 +549,7 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
       scanned = limit;
       if (available >= ReplyAreaSize) RaiseError(msgReplyLineTooLong);
       if (canceled_ || timeCounter_.TimedOut() || (connectionClosed_ && lastReceiveEmpty_)) break;
-      if (!ReceiveMore(ReplyAreaSize)) WaitStep();
+      if (!ReceiveDue() || !ReceiveMore(ReplyAreaSize)) WaitStep();
     }
     timeCounter_.Stop();
     if (lineFeed != std::string::npos) {
@@ -606,7 +613,6 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   std::int64_t expectedBytes = expected;
   if (SizeInLines && expected != -1) expectedBytes = std::int64_t{expected} * 76;
   FirstReadWait();
-  readable_ = false;
   stream.Seek(0, SeekOrigin::End);
   const auto blockStart = static_cast<std::size_t>(stream.Size());
   // Room for the announced size saves regrowing a block, but the announcement
@@ -623,7 +629,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   timeCounter_.Start();
   while (blockEnd == std::string_view::npos) {
     const bool buffered = inputStart_ < input_.size();
-    if (!buffered && !canceled_) ReceiveMore(DataAreaSize);
+    if (!buffered && !canceled_ && ReceiveDue()) ReceiveMore(BlockReceiveSize);
     const std::size_t size = static_cast<std::size_t>(stream.Size());
     FireProgress(static_cast<std::int64_t>(size - blockStart), expectedBytes);
     if (inputStart_ < input_.size()) {

@@ -98,6 +98,10 @@ class TskSocket {
   // Sends data, through the TLS session when there is one.
   void SendBytes(const char* data, std::size_t size, bool restartOnProgress);
   void SendRaw(const char* data, std::size_t size, bool restartOnProgress);
+  // Whether a receive can find anything: a readable event not yet answered
+  // by a receive, a closed connection's end, or a TLS session, which may hold
+  // decrypted bytes no event announces.
+  bool ReceiveDue() const { return readable_ || connectionClosed_ || tls_ != nullptr; }
   // Receives what is there into the buffer; false when nothing came. Sets lastReceiveEmpty_.
   bool ReceiveMore(std::size_t maximum);
   // As recv does, but the plain bytes of the TLS session: a count, 0 when the

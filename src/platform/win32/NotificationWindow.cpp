@@ -181,9 +181,12 @@ void NotificationWindow::ReadConsumed(SocketHandle) {}
 
 void NotificationWindow::WriteBlocked(SocketHandle) {}
 
-// Dispatches the thread's messages until a notification is pending or the
-// time is up. A quit request met on the way is handed back to the thread's
-// own loop once the wait is over.
+// Dispatches the thread's messages one at a time until a notification is
+// pending or the time is up. It stops at the first message that brought one:
+// the caller has work to do, and what else is queued is dispatched by the next
+// pump, so no empty look at the queue follows every socket event. A quit
+// request met on the way is handed back to the thread's own loop once the
+// wait is over.
 int NotificationWindow::Pump(int timeoutMs, const std::function<void(const Notification&)>& handler) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
@@ -192,17 +195,19 @@ int NotificationWindow::Pump(int timeoutMs, const std::function<void(const Notif
   std::deque<Notification> ready;
   for (;;) {
     MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        quit = true;
-        quitCode = message.wParam;
-        continue;
-      }
+    const bool got = ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
+    if (got && message.message == WM_QUIT) {
+      quit = true;
+      quitCode = message.wParam;
+      continue;
+    }
+    if (got) {
       ::TranslateMessage(&message);
       ::DispatchMessageA(&message);
     }
     ready = queue_->Take();
     if (!ready.empty()) break;
+    if (got) continue;
     DWORD wait = INFINITE;
     if (timeoutMs >= 0) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();

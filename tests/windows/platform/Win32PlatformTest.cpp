@@ -1,6 +1,6 @@
 // The Windows notification window and socket library binding on the system
 // itself (run under Wine by the test runner): posting across threads, the
-// pump's handling of the thread's other messages and of a quit request,
+// pump's handling of the thread's other messages (where it stops) and of a quit request,
 // destruction from another thread, the functions found by name and an
 // asynchronous lookup answered through the window; an external program run
 // and waited for, and the wait for a file another handle holds for writing.
@@ -58,19 +58,41 @@ LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
   return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
-void ThePumpDispatchesTheThreadsOtherMessages() {
+// A window of the script host's, counting its messages in hostMessages.
+HWND NewHostWindow() {
   WNDCLASSA hostClass{};
   hostClass.lpfnWndProc = HostProcedure;
   hostClass.hInstance = ::GetModuleHandleA(nullptr);
   hostClass.lpszClassName = "TestHostWindow";
   ::RegisterClassA(&hostClass);
-  const HWND host = ::CreateWindowExA(0, "TestHostWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      hostClass.hInstance, nullptr);
+  hostMessages = 0;
+  return ::CreateWindowExA(0, "TestHostWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, hostClass.hInstance,
+                           nullptr);
+}
+
+void ThePumpDispatchesTheThreadsOtherMessages() {
+  const HWND host = NewHostWindow();
   NotificationWindow window;
   ::PostMessageA(host, WM_USER + 7, 0, 0);
   const int handed = window.Pump(50, [](const Notification&) {});
   Check(handed == 0, "nothing of the host's is handed out");
   Check(hostMessages == 1, "the host's message dispatched during the wait");
+  ::DestroyWindow(host);
+}
+
+// A pump ends at the message that brought a notification; what was queued
+// behind it is dispatched, in order, by the next pump.
+void APumpEndsAtANotificationAndTheNextDispatchesTheRest() {
+  const HWND host = NewHostWindow();
+  NotificationWindow window;
+  ::PostMessageA(host, WM_USER + 7, 0, 0);
+  window.Post(Notification{5, 0, 0, {}, 0});
+  ::PostMessageA(host, WM_USER + 7, 0, 0);
+  std::vector<unsigned> handed;
+  const auto collect = [&](const Notification& notification) { handed.push_back(notification.message); };
+  Check(window.Pump(1000, collect) == 1 && handed == std::vector<unsigned>{5}, "the notification handed out");
+  Check(hostMessages == 1, "the host's message before it dispatched, the one behind it not yet");
+  Check(window.Pump(0, collect) == 0 && hostMessages == 2, "the next pump dispatches the rest");
   ::DestroyWindow(host);
 }
 
@@ -204,6 +226,7 @@ int main(int argc, char** argv) {
   TheFileWaitOutlastsAWriter();
   PostsFromAnotherThreadArriveInOrder();
   ThePumpDispatchesTheThreadsOtherMessages();
+  APumpEndsAtANotificationAndTheNextDispatchesTheRest();
   AQuitRequestIsHandedBack();
   AWindowReleasedOnAnotherThreadIsDestroyedByItsOwner();
   TheLibraryIsFoundByNameAndAnswersThroughTheWindow();
