@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t ReplyAreaSize = 8192;
 constexpr std::size_t DataAreaSize = 16384;
-// A block is received in pieces of up to 64 KiB, what loopback hands over at
-// once: every receive is a system call, and under Wine two server requests
-// and a readable event more.
-constexpr std::size_t BlockReceiveSize = 65536;
 // Room for one whole TLS record with its framing.
 constexpr std::size_t TlsRecordAreaSize = 16384 + 2048;
 constexpr std::size_t SendChunkSize = 2047;
@@ -629,7 +625,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   timeCounter_.Start();
   while (blockEnd == std::string_view::npos) {
     const bool buffered = inputStart_ < input_.size();
-    if (!buffered && !canceled_ && ReceiveDue()) ReceiveMore(BlockReceiveSize);
+    if (!buffered && !canceled_ && ReceiveDue()) ReceiveMore(DataAreaSize);
     const std::size_t size = static_cast<std::size_t>(stream.Size());
     FireProgress(static_cast<std::int64_t>(size - blockStart), expectedBytes);
     if (inputStart_ < input_.size()) {
