@@ -26,18 +26,19 @@ bool IsUpperEnd(std::string_view line) {
 
 std::string_view Cut(std::string_view text) { return text.substr(0, std::min(text.size(), MaxShortField)); }
 
-// The article text without the transfer's terminating "." line.
-std::string CopyArticle(TStream& stream) {
+// Copies the article text into text without the transfer's terminating "." line.
+void CopyArticle(TStream& stream, TLineStream& text) {
+  text.Clear();
   const auto size = static_cast<std::size_t>(stream.Size());
-  std::string text(size, '\0');
-  stream.SetPosition(0);
-  if (size > 0) stream.ReadBuffer(text.data(), size);
-  const std::string_view view(text);
+  text.Reserve(size);
+  // Appended, not written over a zero-filled size: the room may be fresh pages.
+  text.CopyFrom(stream, 0);
+  const std::string_view view = text.View();
   if (view.ends_with(TerminatingLine)) {
     const std::size_t dot = size - TerminatingLine.size();
-    if (dot == 0 || text[dot - 1] == '\n' || text[dot - 1] == '\r') text.resize(dot);
+    if (dot == 0 || view[dot - 1] == '\n' || view[dot - 1] == '\r') text.SetSize(static_cast<std::int64_t>(dot));
   }
-  return text;
+  text.Reset();
 }
 
 }  // namespace
@@ -47,9 +48,10 @@ bool TnxCustomDecoder::MayCarryYEnc(std::string_view contentType) {
   return type == "text/plain" || type == "application/octet-stream";
 }
 
-TnxCustomDecoder::TnxCustomDecoder(TStream& stream) {
-  source_.Assign(CopyArticle(stream));
-  source_.Reset();
+TnxCustomDecoder::TnxCustomDecoder(TStream& stream) : TnxCustomDecoder(stream, ownText_) {}
+
+TnxCustomDecoder::TnxCustomDecoder(TStream& stream, TLineStream& text) : source_(text) {
+  CopyArticle(stream, source_);
 }
 
 void TnxCustomDecoder::Rewind(std::size_t position) {
@@ -377,7 +379,16 @@ void TnxArticleDecoder::TakeHeaders() {
 }
 
 void TnxArticle::LoadFromStream(TStream& stream) {
-  TnxArticleDecoder decoder(stream);
+  // However the decoding ends, the copy is not needed afterwards; its room
+  // stays for the next article unless a huge one made it too large to keep.
+  struct EmptyText {
+    TLineStream& text;
+    ~EmptyText() {
+      text.Clear();
+      text.LimitCapacity(MostKeptRoom);
+    }
+  } emptied{text_};
+  TnxArticleDecoder decoder(stream, text_);
   decoder.SetMessage(this);
   decoder.DecodeArticle();
 }

@@ -30,13 +30,20 @@ std::int32_t LineCount(const TMemoryStream& headerBlock) {
   return value.find(' ') == std::string::npos ? ReplyNumber(value, 0) : -1;
 }
 
+// Empties a stream kept between fetches; after a huge article its room goes back.
+void EmptyKeptStream(TMemoryStream& stream) {
+  stream.Clear();
+  stream.LimitCapacity(MostKeptRoom);
+}
+
 }  // namespace
 
 void TnxNNTP::RetrieveArticle(const std::string& id) {
   // Without an article there is nothing to fill; refused before anything is sent.
   if (article_ == nullptr) RaiseError(msgArticleRequired);
   if (id.empty()) SendOwedSelect();
-  TMemoryStream stream;
+  TMemoryStream& stream = articleText_;
+  EmptyKeptStream(stream);
   CheckArticleReply(SendCommand(CommandLine("HEAD", id)));
   ReadData(stream, -1);
   const std::int32_t lines = LineCount(stream);
@@ -46,6 +53,7 @@ void TnxNNTP::RetrieveArticle(const std::string& id) {
   ReadData(stream, lines);
   stream.SetPosition(0);
   article_->LoadFromStream(stream);
+  EmptyKeptStream(stream);
   if (OnArticleRetrieved) OnArticleRetrieved(*this);
 }
 
