@@ -263,14 +263,12 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
       FitCapacity(data);
       item->Data().Assign(std::move(data));
     } else {
-      std::string data;
+      std::string data = message_->Attachments().TakeRoom(how.encoding == 1 ? expected / 4 * 3 + 3 : expected + 2);
       if (how.encoding == 1) {
-        data.reserve(expected / 4 * 3 + 3);
         for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
           AppendDataLine(line, how.uuencoded, data);
         }
       } else {
-        data.reserve(expected + 2);
         for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
           data.append(line);
           data.append("\r\n");
@@ -330,8 +328,7 @@ void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
     try {
       item->SetFileName(UUBeginFileName(beginLine));
       if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
-      std::string data;
-      data.reserve(BytesBeforeBlockEnd() / 4 * 3 + 3);
+      std::string data = message_->Attachments().TakeRoom(BytesBeforeBlockEnd() / 4 * 3 + 3);
       while (true) {
         const std::string_view line = ReadLine();
         if (AtEnd() || line == "`" || IsUpperEnd(line)) break;
