@@ -8,6 +8,7 @@
 #include "codec/UUCode.h"
 #include "codec/YEnc.h"
 #include "codec/YEncBlock.h"
+#include "core/StreamReuse.h"
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
@@ -376,15 +377,8 @@ void TnxArticleDecoder::TakeHeaders() {
 }
 
 void TnxArticle::LoadFromStream(TStream& stream) {
-  // However the decoding ends, the copy is not needed afterwards; its room
-  // stays for the next article unless a huge one made it too large to keep.
-  struct EmptyText {
-    TLineStream& text;
-    ~EmptyText() {
-      text.Clear();
-      text.LimitCapacity(MostKeptRoom);
-    }
-  } emptied{text_};
+  // The copy is not needed after the decoding; its room stays for the next article.
+  const TStreamReuse reuse(text_);
   TnxArticleDecoder decoder(stream, text_);
   decoder.SetMessage(this);
   decoder.DecodeArticle();

@@ -7,6 +7,7 @@
 #include "nntp/NNTP.h"
 #include "nntp/ReplyWords.h"
 #include "core/MessageTable.h"
+#include "core/StreamReuse.h"
 #include "socket/SocketExceptions.h"
 #include "core/TempFileStream.h"
 
@@ -30,12 +31,6 @@ std::int32_t LineCount(const TMemoryStream& headerBlock) {
   return value.find(' ') == std::string::npos ? ReplyNumber(value, 0) : -1;
 }
 
-// Empties a stream kept between fetches; after a huge article its room goes back.
-void EmptyKeptStream(TMemoryStream& stream) {
-  stream.Clear();
-  stream.LimitCapacity(MostKeptRoom);
-}
-
 }  // namespace
 
 void TnxNNTP::RetrieveArticle(const std::string& id) {
@@ -43,7 +38,7 @@ void TnxNNTP::RetrieveArticle(const std::string& id) {
   if (article_ == nullptr) RaiseError(msgArticleRequired);
   if (id.empty()) SendOwedSelect();
   TMemoryStream& stream = articleText_;
-  EmptyKeptStream(stream);
+  const TStreamReuse reuse(stream);
   CheckArticleReply(SendCommand(CommandLine("HEAD", id)));
   ReadData(stream, -1);
   const std::int32_t lines = LineCount(stream);
@@ -53,7 +48,6 @@ void TnxNNTP::RetrieveArticle(const std::string& id) {
   ReadData(stream, lines);
   stream.SetPosition(0);
   article_->LoadFromStream(stream);
-  EmptyKeptStream(stream);
   if (OnArticleRetrieved) OnArticleRetrieved(*this);
 }
 
