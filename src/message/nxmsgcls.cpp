@@ -149,8 +149,10 @@ void TnxAttList::AddFile(const std::string& path) {
 void TnxAttList::Clear() {
   // Small rooms cost little to make again; only large ones are worth keeping.
   constexpr std::size_t SmallestKeptRoom = 4096;
+  if (items_.empty()) return;
+  // Rooms that the attachments since the last Clear did not take are unlikely to fit later ones.
+  spareRooms_.clear();
   std::size_t kept = 0;
-  for (const std::string& room : spareRooms_) kept += room.capacity();
   while (!items_.empty()) {
     std::string room = items_.back()->Data().Release();
     items_.pop_back();
