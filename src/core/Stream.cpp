@@ -83,6 +83,11 @@ void TMemoryStream::Clear() {
   position_ = 0;
 }
 
+void TMemoryStream::LimitCapacity(std::size_t most) {
+  // A copy holds only the content; shrink_to_fit is a mere request.
+  if (data_.capacity() > most) std::string(data_).swap(data_);
+}
+
 void TMemoryStream::Assign(std::string text) {
   data_ = std::move(text);
   position_ = 0;

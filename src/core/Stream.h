@@ -43,6 +43,7 @@ class TMemoryStream : public TStream {
   std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
 
   void SetSize(std::int64_t size);
+  // Empties the stream; its room stays for the next content.
   void Clear();
   const char* Memory() const { return data_.data(); }
   char* Memory() { return data_.data(); }
@@ -51,6 +52,10 @@ class TMemoryStream : public TStream {
   void Assign(std::string text);
   std::string Release();
   void Reserve(std::size_t capacity) { data_.reserve(capacity); }
+  std::size_t Capacity() const { return data_.capacity(); }
+  // Gives the room beyond the content back when there is more than most of it,
+  // so that a stream kept for reuse stays small after one huge content.
+  void LimitCapacity(std::size_t most);
 
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName) const;
@@ -59,6 +64,12 @@ class TMemoryStream : public TStream {
   std::string data_;
   std::size_t position_ = 0;
 };
+
+// The room a memory stream kept between jobs (a connection's article, a
+// message's text) holds on to: enough for the large articles of binary groups,
+// so that a long fetch neither gives memory back to the system nor takes it
+// again for every article.
+inline constexpr std::size_t MostKeptRoom = std::size_t{2} << 20;
 
 enum class FileMode { Create, OpenRead, OpenWrite, OpenReadWrite };
 

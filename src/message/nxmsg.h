@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/LineStream.h"
 #include "core/Stream.h"
 #include "message/nxmsgcls.h"
 
@@ -131,6 +132,8 @@ class TnxArticle : public TnxCustomMessage {
  private:
   std::string newsGroups_;
   std::string messageID_;
+  // The decoder's copy of the article text; empty between loads, its room kept.
+  TLineStream text_;
 };
 
 }  // namespace nx

@@ -147,7 +147,36 @@ void TnxAttList::AddFile(const std::string& path) {
 }
 
 void TnxAttList::Clear() {
-  while (!items_.empty()) items_.pop_back();
+  // Small rooms cost little to make again; only large ones are worth keeping.
+  constexpr std::size_t SmallestKeptRoom = 4096;
+  if (items_.empty()) return;
+  // Rooms that the attachments since the last Clear did not take are unlikely to fit later ones.
+  spareRooms_.clear();
+  std::size_t kept = 0;
+  while (!items_.empty()) {
+    std::string room = items_.back()->Data().Release();
+    items_.pop_back();
+    if (room.capacity() < SmallestKeptRoom || kept + room.capacity() > MostKeptRoom) continue;
+    kept += room.capacity();
+    room.clear();
+    spareRooms_.push_back(std::move(room));
+  }
+}
+
+std::string TnxAttList::TakeRoom(std::size_t size) {
+  const std::size_t most = size + size / 8 + 64;
+  auto best = spareRooms_.end();
+  for (auto room = spareRooms_.begin(); room != spareRooms_.end(); ++room) {
+    const std::size_t capacity = room->capacity();
+    if (capacity >= size && capacity <= most && (best == spareRooms_.end() || capacity < best->capacity())) best = room;
+  }
+  std::string taken;
+  if (best != spareRooms_.end()) {
+    taken = std::move(*best);
+    spareRooms_.erase(best);
+  }
+  taken.reserve(size);
+  return taken;
 }
 
 }  // namespace nx

@@ -102,10 +102,17 @@ class TnxAttList {
   // Appends an item holding the whole file; file errors propagate and
   // nothing is appended.
   void AddFile(const std::string& path);
+  // Empties the list. The rooms of the items' data stay, up to MostKeptRoom in
+  // all, for the attachments of the next message decoded into the list, in
+  // place of the rooms kept before.
   void Clear();
+  // An empty string with room for at least size bytes and not much more (an
+  // attachment keeps little more than its bytes): a kept room when one fits.
+  std::string TakeRoom(std::size_t size);
 
  private:
   std::vector<std::unique_ptr<TnxAttItem>> items_;
+  std::vector<std::string> spareRooms_;
 };
 
 }  // namespace nx

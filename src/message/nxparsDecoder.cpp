@@ -8,6 +8,7 @@
 #include "codec/UUCode.h"
 #include "codec/YEnc.h"
 #include "codec/YEncBlock.h"
+#include "core/StreamReuse.h"
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
@@ -26,18 +27,19 @@ bool IsUpperEnd(std::string_view line) {
 
 std::string_view Cut(std::string_view text) { return text.substr(0, std::min(text.size(), MaxShortField)); }
 
-// The article text without the transfer's terminating "." line.
-std::string CopyArticle(TStream& stream) {
+// Copies the article text into text without the transfer's terminating "." line.
+void CopyArticle(TStream& stream, TLineStream& text) {
+  text.Clear();
   const auto size = static_cast<std::size_t>(stream.Size());
-  std::string text(size, '\0');
-  stream.SetPosition(0);
-  if (size > 0) stream.ReadBuffer(text.data(), size);
-  const std::string_view view(text);
+  text.Reserve(size);
+  // Appended, not written over a zero-filled size: the room may be fresh pages.
+  text.CopyFrom(stream, 0);
+  const std::string_view view = text.View();
   if (view.ends_with(TerminatingLine)) {
     const std::size_t dot = size - TerminatingLine.size();
-    if (dot == 0 || text[dot - 1] == '\n' || text[dot - 1] == '\r') text.resize(dot);
+    if (dot == 0 || view[dot - 1] == '\n' || view[dot - 1] == '\r') text.SetSize(static_cast<std::int64_t>(dot));
   }
-  return text;
+  text.Reset();
 }
 
 }  // namespace
@@ -47,9 +49,10 @@ bool TnxCustomDecoder::MayCarryYEnc(std::string_view contentType) {
   return type == "text/plain" || type == "application/octet-stream";
 }
 
-TnxCustomDecoder::TnxCustomDecoder(TStream& stream) {
-  source_.Assign(CopyArticle(stream));
-  source_.Reset();
+TnxCustomDecoder::TnxCustomDecoder(TStream& stream) : TnxCustomDecoder(stream, ownText_) {}
+
+TnxCustomDecoder::TnxCustomDecoder(TStream& stream, TLineStream& text) : source_(text) {
+  CopyArticle(stream, source_);
 }
 
 void TnxCustomDecoder::Rewind(std::size_t position) {
@@ -261,14 +264,12 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
       FitCapacity(data);
       item->Data().Assign(std::move(data));
     } else {
-      std::string data;
+      std::string data = message_->Attachments().TakeRoom(how.encoding == 1 ? expected / 4 * 3 + 3 : expected + 2);
       if (how.encoding == 1) {
-        data.reserve(expected / 4 * 3 + 3);
         for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
           AppendDataLine(line, how.uuencoded, data);
         }
       } else {
-        data.reserve(expected + 2);
         for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
           data.append(line);
           data.append("\r\n");
@@ -328,8 +329,7 @@ void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
     try {
       item->SetFileName(UUBeginFileName(beginLine));
       if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
-      std::string data;
-      data.reserve(BytesBeforeBlockEnd() / 4 * 3 + 3);
+      std::string data = message_->Attachments().TakeRoom(BytesBeforeBlockEnd() / 4 * 3 + 3);
       while (true) {
         const std::string_view line = ReadLine();
         if (AtEnd() || line == "`" || IsUpperEnd(line)) break;
@@ -377,7 +377,9 @@ void TnxArticleDecoder::TakeHeaders() {
 }
 
 void TnxArticle::LoadFromStream(TStream& stream) {
-  TnxArticleDecoder decoder(stream);
+  // The copy is not needed after the decoding; its room stays for the next article.
+  const TStreamReuse reuse(text_);
+  TnxArticleDecoder decoder(stream, text_);
   decoder.SetMessage(this);
   decoder.DecodeArticle();
 }

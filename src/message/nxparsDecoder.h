@@ -24,6 +24,9 @@ class TnxCustomDecoder {
   // Copies the whole content of stream (from its start, whatever its
   // position) without the transfer's terminating "." line.
   explicit TnxCustomDecoder(TStream& stream);
+  // The same, with the copy in text, whose room is reused: a message decoded
+  // again and again keeps one buffer for it.
+  TnxCustomDecoder(TStream& stream, TLineStream& text);
   virtual ~TnxCustomDecoder() = default;
   TnxCustomDecoder(const TnxCustomDecoder&) = delete;
   TnxCustomDecoder& operator=(const TnxCustomDecoder&) = delete;
@@ -105,7 +108,9 @@ class TnxCustomDecoder {
   static void AppendDataLine(std::string_view line, bool uuencoded, std::string& data);
   std::string GeneratedName(std::string_view prefix) const;
 
-  TLineStream source_;
+  // The copy of the text when no buffer is given; source_ is one or the other.
+  TLineStream ownText_;
+  TLineStream& source_;
   TnxHeaders articleHeaders_;
   TnxHeaders partHeaders_;
   TnxCustomMessage* message_ = nullptr;

@@ -160,6 +160,9 @@ class TnxNNTP : public TnxMailBase {
   TnxNewsGroupList groupList_;
   TnxNgInfoList headerList_;
   TnxArticle* article_ = nullptr;
+  // The HEAD and ARTICLE blocks of every fetch on this connection: one room,
+  // kept between articles up to MostKeptRoom.
+  TMemoryStream articleText_;
   // What this connection's server answers for overview ranges.
   enum class TOverviewCommand { Unknown, Over, XOver, None };
   TOverviewCommand overview_ = TOverviewCommand::Unknown;

@@ -7,6 +7,7 @@
 #include "nntp/NNTP.h"
 #include "nntp/ReplyWords.h"
 #include "core/MessageTable.h"
+#include "core/StreamReuse.h"
 #include "socket/SocketExceptions.h"
 #include "core/TempFileStream.h"
 
@@ -36,7 +37,8 @@ void TnxNNTP::RetrieveArticle(const std::string& id) {
   // Without an article there is nothing to fill; refused before anything is sent.
   if (article_ == nullptr) RaiseError(msgArticleRequired);
   if (id.empty()) SendOwedSelect();
-  TMemoryStream stream;
+  TMemoryStream& stream = articleText_;
+  const TStreamReuse reuse(stream);
   CheckArticleReply(SendCommand(CommandLine("HEAD", id)));
   ReadData(stream, -1);
   const std::int32_t lines = LineCount(stream);

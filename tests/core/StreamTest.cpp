@@ -33,6 +33,27 @@ TEST(MemoryStream, WriteAfterSeekPastEndFillsTheGapWithZeros) {
   EXPECT_EQ(stream.View(), std::string("\0\0\0x", 4));
 }
 
+// A stream kept for reuse keeps its room when emptied, and gives back only
+// room beyond the limit, never content.
+TEST(MemoryStream, ClearKeepsRoomAndLimitCapacityGivesBackOnlyTheExcess) {
+  TMemoryStream stream;
+  stream.WriteString(std::string(100000, 'x'));
+  stream.Clear();
+  EXPECT_EQ(stream.Size(), 0);
+  EXPECT_GE(stream.Capacity(), 100000u);
+  stream.LimitCapacity(100000);
+  EXPECT_GE(stream.Capacity(), 100000u);
+  stream.LimitCapacity(99999);
+  EXPECT_LT(stream.Capacity(), 1000u);
+
+  stream.Reserve(50000);
+  stream.WriteString("kept");
+  stream.LimitCapacity(10);
+  EXPECT_EQ(stream.View(), "kept");
+  EXPECT_LT(stream.Capacity(), 1000u);
+  EXPECT_EQ(stream.Position(), 4);
+}
+
 TEST(MemoryStream, ReadBufferRaisesOnShortRead) {
   TMemoryStream stream;
   stream.WriteString("ab");

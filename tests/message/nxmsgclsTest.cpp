@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/HeapCounter.h"
 #include "../support/TestHelpers.h"
 #include "../support/TempDir.h"
 
@@ -286,6 +287,37 @@ TEST_F(TnxAttListTest, AddFileOfAFileThatCannotBeReadAppendsNothing) {
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Items(0).Data().View(), "kept");
   }
+}
+
+// The rooms of cleared attachments serve the next message's attachments of
+// about their size, so that fetching one binary after another does not take
+// fresh memory for each; what the list keeps is bounded.
+TEST_F(TnxAttListTest, ClearKeepsLargeRoomsForAttachmentsOfAboutTheirSize) {
+  TnxAttList list;
+  const auto add = [&list](std::size_t size) {
+    auto item = std::make_unique<TnxAttItem>();
+    item->Data().Assign(std::string(size, 'x'));
+    const char* room = item->Data().Memory();
+    list.Add(std::move(item));
+    return room;
+  };
+  const char* large = add(100000);
+  add(100);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_NE(list.TakeRoom(1000).data(), large) << "far too large a room for a small attachment";
+  const std::string room = list.TakeRoom(99000);
+  EXPECT_EQ(room.data(), large);
+  EXPECT_TRUE(room.empty());
+  EXPECT_GE(room.capacity(), 99000u);
+  EXPECT_NE(list.TakeRoom(99000).data(), large) << "a room is taken once";
+
+  const std::size_t before = test::HeapInUse();
+  for (int i = 0; i < 40; ++i) add(100000);
+  list.Clear();
+  const std::size_t held = test::HeapInUse() - before;
+  EXPECT_GE(held, MostKeptRoom / 2);
+  EXPECT_LE(held, MostKeptRoom + 4096);
 }
 
 TEST_F(TnxAttListTest, ItemsOutsideTheListRaiseTheIndexError) {
