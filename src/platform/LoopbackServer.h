@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace nx::platform {
 
@@ -11,8 +12,14 @@ class LoopbackConnection {
  public:
   explicit LoopbackConnection(int fd = -1) : fd_(fd) {}
   ~LoopbackConnection();
-  LoopbackConnection(LoopbackConnection&& other) noexcept;
-  LoopbackConnection& operator=(LoopbackConnection&& other) noexcept;
+  LoopbackConnection(LoopbackConnection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  LoopbackConnection& operator=(LoopbackConnection&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
 
   bool IsOpen() const { return fd_ >= 0; }
   // Waits up to timeoutMs for bytes: their count, 0 when the peer closed, -1 on

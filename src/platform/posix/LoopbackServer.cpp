@@ -22,16 +22,6 @@ bool WaitFor(int fd, short events, int timeoutMs) {
 
 LoopbackConnection::~LoopbackConnection() { Close(); }
 
-LoopbackConnection::LoopbackConnection(LoopbackConnection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-LoopbackConnection& LoopbackConnection::operator=(LoopbackConnection&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 long LoopbackConnection::Receive(char* buffer, std::size_t size, int timeoutMs) {
   if (fd_ < 0 || !WaitFor(fd_, POLLIN, timeoutMs)) return -1;
   const auto count = ::recv(fd_, buffer, size, 0);

@@ -41,16 +41,6 @@ bool WaitReadable(int fd, int timeoutMs) {
 
 LoopbackConnection::~LoopbackConnection() { Close(); }
 
-LoopbackConnection::LoopbackConnection(LoopbackConnection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-LoopbackConnection& LoopbackConnection::operator=(LoopbackConnection&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 long LoopbackConnection::Receive(char* buffer, std::size_t size, int timeoutMs) {
   if (fd_ < 0 || !WaitReadable(fd_, timeoutMs)) return -1;
   const int count = ::recv(ToSystem(fd_), buffer, static_cast<int>(size), 0);
