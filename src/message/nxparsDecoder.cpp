@@ -88,6 +88,10 @@ void TnxCustomDecoder::FitCapacity(std::string& data) {
   if (data.capacity() - data.size() > data.size() / 8 + 64) data.shrink_to_fit();
 }
 
+std::string TnxCustomDecoder::DataRoom(DataEncoding how, std::size_t expected) {
+  return message_->Attachments().TakeRoom(how.encoding == 1 ? expected / 4 * 3 + 3 : expected + 2);
+}
+
 std::size_t TnxCustomDecoder::CountTextLines(bool& beginFound) {
   const std::size_t start = Position();
   const bool wasAtEnd = AtEnd();
@@ -264,7 +268,7 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
       FitCapacity(data);
       item->Data().Assign(std::move(data));
     } else {
-      std::string data = message_->Attachments().TakeRoom(how.encoding == 1 ? expected / 4 * 3 + 3 : expected + 2);
+      std::string data = DataRoom(how, expected);
       if (how.encoding == 1) {
         for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
           AppendDataLine(line, how.uuencoded, data);

@@ -104,6 +104,9 @@ class TnxCustomDecoder {
   // The room reserved from an estimate of the text can far exceed what the
   // data decode to; an attachment keeps little more than its bytes.
   static void FitCapacity(std::string& data);
+  // Room for the data of how encoded in about expected bytes of text: a room
+  // the message's attachment list kept when one fits.
+  std::string DataRoom(DataEncoding how, std::size_t expected);
   // Decodes one base64 or uuencoded data line; lines that carry no data are skipped.
   static void AppendDataLine(std::string_view line, bool uuencoded, std::string& data);
   std::string GeneratedName(std::string_view prefix) const;

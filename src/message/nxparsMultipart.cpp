@@ -213,7 +213,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
     item.Data().Assign(std::move(data));
     return end;
   }
-  std::string data = message_->Attachments().TakeRoom(how.encoding == 1 ? expected / 4 * 3 + 3 : expected + 2);
+  std::string data = DataRoom(how, expected);
   for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
     if (line.starts_with(boundary_)) {
       end = PartEndOf(line);
