@@ -71,6 +71,7 @@ std::string MessageText(std::uint32_t number) {
       {msgReplyLineTooLong, "Reply line longer than 8192 bytes"},
       {msgZeroByteInReply, "Reply line holds a zero byte"},
       {msgZeroByteInCommand, "A command line must not contain a zero byte"},
+      {msgConnectionClosed, "Connection closed by the server"},
       {msgTlsCertificateRefused, "certificate verify failed: %s"},
       {msgTlsHostNameMismatch, "host name mismatch"},
       {msgTlsCAFileUnreadable, "Cannot read the CA file %s"},

@@ -20,6 +20,7 @@ enum MessageNumber : std::uint16_t {
   msgReplyLineTooLong = 57014,
   msgZeroByteInReply = 57015,
   msgZeroByteInCommand = 57016,
+  msgConnectionClosed = 57020,
   msgTlsCertificateRefused = 57030,
   msgTlsHostNameMismatch = 57031,
   msgTlsCAFileUnreadable = 57032,

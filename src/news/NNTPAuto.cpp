@@ -35,6 +35,9 @@ void TConn::SetPassword(const std::string& value) {
 std::int32_t TConn::TimeOut() const { return nntp_->TimeOut(); }
 void TConn::SetTimeOut(std::int32_t value) { nntp_->SetTimeOut(value); }
 
+std::int32_t TConn::MaxCallTime() const { return nntp_->MaxCallTime(); }
+void TConn::SetMaxCallTime(std::int32_t value) { nntp_->SetMaxCallTime(value); }
+
 std::string TConn::NNTPLog() const { return nntp_->LogFileName; }
 void TConn::SetNNTPLog(const std::string& value) { nntp_->LogFileName = value; }
 
@@ -55,6 +58,7 @@ void TConn::SetCAFile(const std::string& value) { nntp_->CAFile = value; }
 std::string TConn::SecurityInfo() const { return nntp_->SecurityInfo(); }
 
 bool TConn::SetNewsgroup(const std::string& strNewsgroupName) {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] { nntp_->SetNewsGroup(strNewsgroupName); });
 }
 
@@ -63,14 +67,22 @@ std::int32_t TConn::LastArticle() const { return nntp_->LastNumber(); }
 std::int32_t TConn::TotalArticles() const { return nntp_->ArticleCount(); }
 
 std::int32_t TConn::CurrentArticle() {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] { return nntp_->QueryCurrentArticle(); });
 }
 
-bool TConn::NextArticle() { return Recorded(response_, [&] { return nntp_->MoveNext(); }); }
+bool TConn::NextArticle() {
+  const TCallTimeBound bound(nntp_->TimeCounter());
+  return Recorded(response_, [&] { return nntp_->MoveNext(); });
+}
 
-bool TConn::PreviousArticle() { return Recorded(response_, [&] { return nntp_->MovePrevious(); }); }
+bool TConn::PreviousArticle() {
+  const TCallTimeBound bound(nntp_->TimeCounter());
+  return Recorded(response_, [&] { return nntp_->MovePrevious(); });
+}
 
 bool TConn::UpdateGroupInfo() {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] { nntp_->RefreshGroup(); });
 }
 

@@ -52,6 +52,10 @@ class TConn {
   void SetPassword(const std::string& value);
   std::int32_t TimeOut() const;
   void SetTimeOut(std::int32_t value);
+  // Seconds any member that talks to the server may take in all, however the
+  // server trickles; 0 (the default): no bound. TimeOut still bounds each silence.
+  std::int32_t MaxCallTime() const;
+  void SetMaxCallTime(std::int32_t value);
   std::string NNTPLog() const;
   void SetNNTPLog(const std::string& value);
   bool SuppressMsgBody() const;

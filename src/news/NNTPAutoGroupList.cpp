@@ -6,6 +6,7 @@
 namespace nx {
 
 bool TConn::GetAllNewsgroups(const std::string& strFileName) {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] {
     if (strFileName.empty()) {
       nntp_->RetrieveNewsGroupList();
@@ -20,6 +21,7 @@ bool TConn::SaveNewsgroupList(const std::string& strFileName) {
 }
 
 TConn::TVariant TConn::NewsGroups() {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   TnxNewsGroupList& list = nntp_->GroupList();
   if (list.Count() == 0) nntp_->RetrieveNewsGroupList();
   try {

@@ -17,6 +17,7 @@ std::string Short(const std::string& text) { return text.substr(0, MaxShortField
 }  // namespace
 
 bool TConn::PostArticle() {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] {
     article_->Body() = ComposeBody(bodyLines_, wordWrap_, wordWrapLen_);
     article_->SetSubject(Short(subject_));

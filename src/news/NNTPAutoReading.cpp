@@ -57,6 +57,7 @@ void TConn::TakeHeaderFields(const std::vector<std::string>& headers) {
 
 bool TConn::GetArticle(const std::string& strArticle) {
   if (!IsNumeric(strArticle)) return GetArticleByID(strArticle);
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] {
     nntp_->RetrieveArticleByNumber(ArticleNumberOf(strArticle));
     TakeArticleFields();
@@ -64,6 +65,7 @@ bool TConn::GetArticle(const std::string& strArticle) {
 }
 
 bool TConn::GetArticleByNumber(std::int32_t intArticle) {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] {
     nntp_->RetrieveArticleByNumber(intArticle);
     TakeArticleFields();
@@ -71,6 +73,7 @@ bool TConn::GetArticleByNumber(std::int32_t intArticle) {
 }
 
 bool TConn::GetArticleByID(const std::string& strArticleID) {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] {
     nntp_->RetrieveArticle(strArticleID);
     TakeArticleFields();
@@ -78,6 +81,7 @@ bool TConn::GetArticleByID(const std::string& strArticleID) {
 }
 
 bool TConn::GetArticleHeaders() {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] {
     TnxNgInfoItem record;
     nntp_->RetrieveHeaders(record);
@@ -93,6 +97,7 @@ bool TConn::UseOverview() const { return nntp_->UseOverview; }
 void TConn::SetUseOverview(bool value) { nntp_->UseOverview = value; }
 
 TConn::TVariant TConn::GetNextArticleHeaders(std::int32_t intCount) {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   nntp_->RetrieveNextHeaders(intCount, false);
   const TnxNgInfoList& records = nntp_->HeaderList();
   TVariant::Array rows;

@@ -16,6 +16,7 @@ TnxNNTP::TnxNNTP(TskWinsock& binding) : TnxMailBase(binding) {
 
 TnxNNTP::~TnxNNTP() {
   try {
+    const TCallTimeBound bound(TimeCounter());
     Disconnect();
   } catch (...) {
     // A server that is gone or answers badly cannot stop the object's end.
@@ -35,11 +36,18 @@ void TnxNNTP::Open() {
 }
 
 void TnxNNTP::Login() {
-  Connect();
-  if (Encryption == EncryptionImplicit) StartTls(TlsSettingsForServer());
-  const std::int32_t code = ReadReply(LastReply);
-  if (code != 200 && code != 201) RaiseServerError();
-  if (Encryption == EncryptionStartTls) NegotiateTls();
+  try {
+    Connect();
+    if (Encryption == EncryptionImplicit) StartTls(TlsSettingsForServer());
+    const std::int32_t code = ReadReply(LastReply);
+    if (code != 200 && code != 201) RaiseServerError();
+    if (Encryption == EncryptionStartTls) NegotiateTls();
+  } catch (...) {
+    // A session that did not begin is no connection (a busy server greets
+    // with 400 and hangs up): the next connecting call starts afresh.
+    Close();
+    throw;
+  }
 }
 
 void TnxNNTP::NegotiateTls() {
@@ -122,7 +130,8 @@ void TnxNNTP::TakeGroupCounters() {
 }
 
 void TnxNNTP::SetNewsGroup(const std::string& name) {
-  if (ascii::EqualNoCase(name, newsGroup_)) return;
+  // Without a connection no group is selected, whatever the name says.
+  if (ascii::EqualNoCase(name, newsGroup_) && (Connected() || name.empty())) return;
   CheckArgument(name);
   CheckCredentials();
   EnsureConnected();

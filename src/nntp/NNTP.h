@@ -51,7 +51,8 @@ class TnxNNTP : public TnxMailBase {
 
   const std::string& NewsGroup() const { return newsGroup_; }
   // Selects the group on the server (connecting first when needed); a name
-  // equal to the current one in any letter case does nothing.
+  // equal to the current one in any letter case does nothing while the
+  // connection is open.
   void SetNewsGroup(const std::string& name);
   void RefreshGroup();
   void SelectArticle(std::int32_t number);

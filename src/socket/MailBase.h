@@ -22,6 +22,9 @@ class TnxMailBase : public TskSocket {
 
   std::int32_t TimeOut() { return TimeCounter().TimeOut(); }
   void SetTimeOut(std::int32_t seconds) { TimeCounter().SetTimeOut(seconds); }
+  // How long a call bounded by TCallTimeBound may take; 0: no bound.
+  std::int32_t MaxCallTime() { return TimeCounter().MaxCallTime(); }
+  void SetMaxCallTime(std::int32_t seconds) { TimeCounter().SetMaxCallTime(seconds); }
 };
 
 }  // namespace nx

@@ -126,9 +126,12 @@ void TskSocket::RaiseError(std::uint16_t number) {
   timeCounter_.Stop();
   std::string msg = MessageText(number);
   if (OnError) OnError(*this, msg);
-  // A reset connection, and a reply line that could not be read whole, leave
-  // nothing usable on this socket.
-  if (number == 10054 || number == msgReplyLineTooLong || number == msgZeroByteInReply) Close();
+  // A reset or ended connection, and a reply line that could not be read
+  // whole, leave nothing usable on this socket.
+  if (number == 10054 || number == msgConnectionClosed || number == msgReplyLineTooLong ||
+      number == msgZeroByteInReply) {
+    Close();
+  }
   throw ESocketError(msg);
 }
 
@@ -231,6 +234,9 @@ void TskSocket::WaitStep(bool block) {
   if (block) {
     timeout = timeCounter_.Timer().MillisecondsToNextTick();
     if (timeout < 0 || timeout > LongestWaitMs) timeout = LongestWaitMs;
+    // A call's deadline ends the wait when it passes, not at the next tick.
+    const int toDeadline = timeCounter_.MillisecondsToDeadline();
+    if (toDeadline >= 0) timeout = std::min(timeout, toDeadline);
   }
   // The pump dispatches the thread's other messages while it waits.
   window_.Pump(timeout, [this](const platform::Notification& notification) { HandleNotification(notification); });
@@ -510,15 +516,17 @@ void TskSocket::FirstReadWait() {
   // first mostly finds nothing yet, and one that finds the reply leaves its
   // readable event queued, which the next reply then answers with a receive
   // that finds nothing. Bytes left from the previous read end the wait at
-  // once; a closed connection does not (the wait ends on data only). A TLS
-  // session may hold decrypted bytes that no readable event announces, so
-  // there a receive comes first.
+  // once, and so does a connection the peer has closed: the read that follows
+  // takes what is left and then finds the end. A TLS session may hold
+  // decrypted bytes that no readable event announces, so there a receive
+  // comes first.
   if (tls_ != nullptr && inputStart_ == input_.size() && !canceled_ && !timeCounter_.TimedOut()) {
     ReceiveMore(ReplyAreaSize);
   }
   timeCounter_.Start();
   WaitUntil([this] {
-    return inputStart_ < input_.size() || readable_ || canceled_ || timeCounter_.TimedOut() || errorPending_;
+    return inputStart_ < input_.size() || readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() ||
+           errorPending_;
   });
   timeCounter_.Stop();
   RaiseWaitEnd(TWaitKind::FirstRead);
@@ -544,8 +552,9 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
       }
       scanned = limit;
       if (available >= ReplyAreaSize) RaiseError(msgReplyLineTooLong);
-      if (canceled_ || timeCounter_.TimedOut() || (connectionClosed_ && lastReceiveEmpty_)) break;
-      if (!ReceiveDue() || !ReceiveMore(ReplyAreaSize)) WaitStep();
+      if (canceled_ || timeCounter_.TimedOut() || PeerEnded()) break;
+      if (ReceiveDue() && ReceiveMore(ReplyAreaSize)) continue;
+      if (!PeerEnded()) WaitStep();
     }
     timeCounter_.Stop();
     if (lineFeed != std::string::npos) {
@@ -557,6 +566,12 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
       code = ReplyCode(line);
     }
     RaiseWaitEnd(TWaitKind::Transfer);
+    if (lineFeed == std::string::npos) {
+      // The peer ended the connection: with nothing said that is the failure;
+      // after part of a line the read gives -1. Either way nothing can follow.
+      if (inputStart_ == input_.size()) RaiseError(msgConnectionClosed);
+      Close();
+    }
   } catch (...) {
     Log(line);
     throw;
@@ -625,7 +640,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   timeCounter_.Start();
   while (blockEnd == std::string_view::npos) {
     const bool buffered = inputStart_ < input_.size();
-    if (!buffered && !canceled_ && ReceiveDue()) ReceiveMore(DataAreaSize);
+    if (!buffered && !canceled_ && !timeCounter_.TimedOut() && ReceiveDue()) ReceiveMore(DataAreaSize);
     const std::size_t size = static_cast<std::size_t>(stream.Size());
     FireProgress(static_cast<std::int64_t>(size - blockStart), expectedBytes);
     if (inputStart_ < input_.size()) {
@@ -646,11 +661,12 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
       timeCounter_.Start();
       continue;
     }
-    if (canceled_ || timeCounter_.TimedOut()) break;
+    if (canceled_ || timeCounter_.TimedOut() || PeerEnded()) break;
     WaitStep();
   }
   timeCounter_.Stop();
   RaiseWaitEnd(TWaitKind::Transfer);
+  if (blockEnd == std::string_view::npos) RaiseError(msgConnectionClosed);
   const std::size_t kept = Unstuff(stream.Memory() + blockStart, blockEnd - blockStart);
   stream.SetSize(static_cast<std::int64_t>(blockStart + kept));
   stream.Seek(0, SeekOrigin::End);

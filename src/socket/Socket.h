@@ -102,6 +102,8 @@ class TskSocket {
   // by a receive, a closed connection's end, or a TLS session, which may hold
   // decrypted bytes no event announces.
   bool ReceiveDue() const { return readable_ || connectionClosed_ || tls_ != nullptr; }
+  // The peer has closed the connection and a receive found its end.
+  bool PeerEnded() const { return connectionClosed_ && lastReceiveEmpty_; }
   // Receives what is there into the buffer; false when nothing came. Sets lastReceiveEmpty_.
   bool ReceiveMore(std::size_t maximum);
   // As recv does, but the plain bytes of the TLS session: a count, 0 when the

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ConnTestSupport.h"
@@ -158,7 +159,9 @@ TEST(ConnGroup, UpdateWithoutAGroupSendsAnEmptyGroupAndRecordsTheRefusal) {
 
 TEST(ConnGroup, AfterATimeOutClosedTheConnectionMembersNeedAConnection) {
   ConnSession s;
-  s.InGroup().Expect("NEXT").Stall(2500).ExpectClose();
+  s.InGroup().Expect("NEXT").Stall(2500).ExpectClose()
+      .Accept().Reply("200 fake ready").Expect("GROUP test.one").Reply("211 26 1 26 test.one")
+      .Expect("QUIT").Reply("205 bye");
   s.Start();
   s.conn->SetTimeOut(1);
   ASSERT_TRUE(s.conn->SetNewsgroup("test.one"));
@@ -181,9 +184,35 @@ TEST(ConnGroup, AfterATimeOutClosedTheConnectionMembersNeedAConnection) {
   EXPECT_FALSE(s.conn->GetArticleHeaders());
   EXPECT_EQ(s.conn->Response(), notConnected);
   EXPECT_EQ(test::MessageOf<Exception>([&] { s.conn->GetNextArticleHeaders(10); }), notConnected);
-  // Selecting the same group again does nothing, so it does not reconnect.
+  // Without a connection no group is selected: the same group connects anew
+  // (and waits for the server to finish its stall).
+  s.conn->SetTimeOut(10);
   EXPECT_TRUE(s.conn->SetNewsgroup("test.one"));
+  EXPECT_TRUE(s.conn->Connected());
+  EXPECT_EQ(s.conn->TotalArticles(), 26);
+  EXPECT_TRUE(s.End().empty());
+}
+
+// The server drops the idle connection after GROUP: the next call fails at
+// once (the reset of the command sent into it, or its end), not after
+// TimeOut, and selecting the same group then connects and selects it again.
+TEST(ConnGroup, ADroppedConnectionFailsTheNextCallAtOnceAndTheGroupConnectsAnew) {
+  ConnSession s;
+  s.InGroup().CloseConnection()
+      .Accept().Reply("200 fake ready").Expect("GROUP test.one").Reply("211 26 1 26 test.one")
+      .Expect("NEXT").Reply("223 2 <b@x> next")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.conn->SetTimeOut(30);
+  ASSERT_TRUE(s.conn->SetNewsgroup("test.one"));
+  EXPECT_FALSE(s.conn->GetArticleByNumber(3));
+  EXPECT_THAT(s.conn->Response(),
+              ::testing::AnyOf("Connection closed by the server", "[10054] Connection reset by peer"));
   EXPECT_FALSE(s.conn->Connected());
+  EXPECT_TRUE(s.conn->SetNewsgroup("test.one"));
+  EXPECT_TRUE(s.conn->Connected());
+  EXPECT_EQ(s.conn->TotalArticles(), 26);
+  EXPECT_TRUE(s.conn->NextArticle());
   EXPECT_TRUE(s.End().empty());
 }
 
@@ -268,6 +297,21 @@ TEST(ConnLifecycle, AFailingGoodbyeIsSwallowedAndTheLogStillWritten) {
   ASSERT_TRUE(s.conn->SetNewsgroup("test.one"));
   EXPECT_TRUE(s.End().empty());
   EXPECT_TRUE(dir.Read("session.log").ends_with("QUIT\r\n500 not now\r\n"));
+}
+
+// A busy server refuses the greeting and hangs up: the call fails at once with
+// its line, no connection is left, and the release has no goodbye to wait for.
+TEST(ConnLifecycle, ARefusedGreetingThenACloseLeavesNothingToWaitFor) {
+  test::TempDir dir;
+  ConnSession s;
+  s.server.Accept().Reply("400 too many connections").CloseConnection();
+  s.Start();
+  s.conn->SetNNTPLog(dir.File("session.log"));
+  EXPECT_FALSE(s.conn->SetNewsgroup("test.one"));
+  EXPECT_EQ(s.conn->Response(), "400 too many connections");
+  EXPECT_FALSE(s.conn->Connected());
+  EXPECT_TRUE(s.End().empty());
+  EXPECT_EQ(dir.Read("session.log"), "400 too many connections\r\n");
 }
 
 TEST(ConnLifecycle, AGoodbyeIntoAClosedConnectionIsSwallowed) {

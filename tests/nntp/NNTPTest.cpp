@@ -39,14 +39,44 @@ TEST(NNTPSession, GreetingsTwoHundredAndTwoHundredOneAreAccepted) {
   }
 }
 
-TEST(NNTPSession, AnyOtherGreetingFailsWithTheGreetingLine) {
+TEST(NNTPSession, AnyOtherGreetingFailsWithTheGreetingLineAndCloses) {
   Session s;
-  s.Greeted("400 service unavailable").Expect("QUIT").Reply("205 bye");
+  s.Greeted("400 service unavailable").ExpectClose()
+      .Accept().Reply("200 ready now").Expect("GROUP test.one").Reply("211 3 1 3 test.one")
+      .Expect("QUIT").Reply("205 bye");
   s.Start();
   EXPECT_EQ(MessageOf<EServerError>([&] { s.client->SetNewsGroup("test.one"); }), "400 service unavailable");
-  // The socket stays open, so the next exchange reuses it.
-  EXPECT_TRUE(s.client->Connected());
+  EXPECT_FALSE(s.client->Connected());
   EXPECT_EQ(s.client->NewsGroup(), "");
+  // The next connecting call starts a new session.
+  s.client->SetNewsGroup("test.one");
+  EXPECT_EQ(s.client->LastNumber(), 3);
+  EXPECT_TRUE(s.End().empty());
+}
+
+// A busy server refuses and hangs up; nothing waits on the closed connection,
+// and destruction has nothing to say goodbye to.
+TEST(NNTPSession, ARefusedGreetingThenACloseLeavesNoConnection) {
+  Session s;
+  s.client->TnxMailBase::SetTimeOut(30);
+  s.client->LogFileName = "unused";
+  s.Greeted("400 too many connections").CloseConnection();
+  s.Start();
+  EXPECT_EQ(MessageOf<EServerError>([&] { s.client->SetNewsGroup("test.one"); }), "400 too many connections");
+  EXPECT_FALSE(s.client->Connected());
+  EXPECT_EQ(s.client->LogLines, std::vector<std::string>{"400 too many connections"});
+  s.client->LogFileName.clear();
+  EXPECT_TRUE(s.End().empty());
+}
+
+// A server that closes before it greets: the greeting's wait ends at once.
+TEST(NNTPSession, AServerClosingBeforeItsGreetingFailsAtOnce) {
+  Session s;
+  s.client->TnxMailBase::SetTimeOut(30);
+  s.server.Accept().CloseConnection();
+  s.Start();
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->SetNewsGroup("test.one"); }), "Connection closed by the server");
+  EXPECT_FALSE(s.client->Connected());
   EXPECT_TRUE(s.End().empty());
 }
 
@@ -317,10 +347,33 @@ TEST(NNTPTimeOut, ATimeOutClosesAndTheNextGroupConnectsAnew) {
   EXPECT_EQ(MessageOf<ETimedOutError>([&] { s.client->MoveNext(); }), "Operation timed out");
   EXPECT_FALSE(s.client->Connected());
   EXPECT_EQ(s.client->NewsGroup(), "a");
-  s.client->SetNewsGroup("a");  // the same name: nothing happens
-  EXPECT_FALSE(s.client->Connected());
   s.client->SetNewsGroup("b");
   EXPECT_EQ(s.client->LastNumber(), 2);
+  EXPECT_TRUE(s.End().empty());
+}
+
+// Without a connection no group is selected: the same name connects and sends
+// GROUP again, so a success always means a selected group.
+TEST(NNTPSession, TheSameGroupAfterTheConnectionEndedConnectsAnew) {
+  Session s;
+  s.client->TnxMailBase::SetTimeOut(30);
+  s.Greeted()
+      .Expect("GROUP a").Reply("211 1 1 1 a")
+      .CloseConnection()
+      .Accept().Reply("200 again")
+      .Expect("GROUP A").Reply("211 5 1 5 a")
+      .Expect("NEXT").Reply("223 2 <b@x> next")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("a");
+  // The server dropped the idle connection: the next command fails at once
+  // (the reset of a command sent into the closed connection, or its end).
+  const std::string failure = MessageOf<ESocketError>([&] { s.client->MoveNext(); });
+  EXPECT_TRUE(failure == "Connection closed by the server" || failure == "[10054] Connection reset by peer") << failure;
+  EXPECT_FALSE(s.client->Connected());
+  s.client->SetNewsGroup("A");
+  EXPECT_EQ(s.client->LastNumber(), 5);
+  EXPECT_TRUE(s.client->MoveNext());
   EXPECT_TRUE(s.End().empty());
 }
 

@@ -11,6 +11,7 @@
 #include "socket/Socket.h"
 #include "socket/SocketExceptions.h"
 #include "core/TempFileStream.h"
+#include "TestHelpers.h"
 
 namespace nx {
 namespace {
@@ -163,16 +164,16 @@ TEST(SocketReadData, ProgressMayPassOneHundred) {
   server.Finish();
 }
 
-TEST(SocketReadData, APeerClosingMidBlockEndsWithTheTimeOut) {
+TEST(SocketReadData, APeerClosingMidBlockEndsTheReadAtOnce) {
   FakeServer server;
   server.Accept().Send("partial\r\nblo").CloseConnection();
   TskSocket socket;
-  socket.TimeCounter().SetTimeOut(1);
+  socket.TimeCounter().SetTimeOut(30);
   Connect(socket, server);
   TMemoryStream stream;
-  EXPECT_THROW(socket.ReadData(stream, -1), ETimedOutError);
+  EXPECT_EQ(test::MessageOf<ESocketError>([&] { socket.ReadData(stream, -1); }), "Connection closed by the server");
   EXPECT_FALSE(socket.Connected());
-  server.Finish();
+  EXPECT_TRUE(server.Finish().empty());
 }
 
 std::string SentBy(const std::string& content, bool suppressBody, std::vector<std::string>* log,

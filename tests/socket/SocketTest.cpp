@@ -128,31 +128,63 @@ TEST(SocketReply, APeerClosingMidLineGivesMinusOneAndAnEmptyLogEntry) {
   EXPECT_EQ(line, "");
   EXPECT_EQ(socket.LogLines, std::vector<std::string>{""});
   EXPECT_TRUE(socket.ConnectionClosed());
+  // Nothing more can come: the half line is not left for a later read.
+  EXPECT_FALSE(socket.Connected());
   socket.LogFileName.clear();
   EXPECT_TRUE(server.Finish().empty());
 }
 
 TEST(SocketWait, SilenceEndsWithTimeOutAndClosesTheSocket) {
-  // A peer that closes without a word is noticed only through the time-out.
-  for (const bool closeFirst : {false, true}) {
+  FakeServer server;
+  server.Accept().Stall(1500);
+  TskSocket socket;
+  socket.TimeCounter().SetTimeOut(1);
+  Connect(socket, server);
+  std::vector<std::string> errors;
+  socket.OnError = [&](TskSocket&, std::string& msg) {
+    errors.push_back(msg);
+    msg = "changed";
+  };
+  std::string line;
+  EXPECT_EQ(MessageOf<ETimedOutError>([&] { socket.ReadReply(line); }), "Operation timed out");
+  EXPECT_EQ(errors, std::vector<std::string>{"Operation timed out"});
+  EXPECT_FALSE(socket.Connected());
+  socket.OnError = nullptr;
+  EXPECT_EQ(MessageOf<ESocketError>([&] { socket.ReadReply(line); }), "You have to connect to the server first");
+  server.Finish();
+}
+
+// A peer that closes without a word ends the wait for a reply or a block at
+// once, however long the time-out; the connection is closed on our side too.
+TEST(SocketWait, APeerClosingWithoutAWordEndsTheWaitAtOnce) {
+  for (const bool block : {false, true}) {
     FakeServer server;
-    server.Accept();
-    if (closeFirst) server.CloseConnection();
+    server.Accept().CloseConnection();
     TskSocket socket;
-    socket.TimeCounter().SetTimeOut(1);
+    socket.TimeCounter().SetTimeOut(30);
+    socket.LogFileName = "unused";
     Connect(socket, server);
     std::vector<std::string> errors;
-    socket.OnError = [&](TskSocket&, std::string& msg) {
-      errors.push_back(msg);
-      msg = "changed";
-    };
-    std::string line;
-    EXPECT_EQ(MessageOf<ETimedOutError>([&] { socket.ReadReply(line); }), "Operation timed out");
-    EXPECT_EQ(errors, std::vector<std::string>{"Operation timed out"});
+    socket.OnError = [&](TskSocket&, std::string& msg) { errors.push_back(msg); };
+    std::string line = "stale";
+    TMemoryStream stream;
+    const std::string message = MessageOf<ESocketError>([&] {
+      if (block) {
+        socket.ReadData(stream, -1);
+      } else {
+        socket.ReadReply(line);
+      }
+    });
+    EXPECT_EQ(message, "Connection closed by the server") << block;
+    EXPECT_EQ(errors, std::vector<std::string>{"Connection closed by the server"});
     EXPECT_FALSE(socket.Connected());
-    socket.OnError = nullptr;
-    EXPECT_EQ(MessageOf<ESocketError>([&] { socket.ReadReply(line); }), "You have to connect to the server first");
-    server.Finish();
+    EXPECT_TRUE(socket.ConnectionClosed());
+    if (!block) {
+      EXPECT_EQ(line, "");
+      EXPECT_EQ(socket.LogLines, std::vector<std::string>{""});
+    }
+    socket.LogFileName.clear();
+    EXPECT_TRUE(server.Finish().empty());
   }
 }
 

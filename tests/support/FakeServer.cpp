@@ -78,6 +78,11 @@ FakeServer& FakeServer::Stall(int milliseconds) {
   return *this;
 }
 
+FakeServer& FakeServer::TrickleUntilClosed(const std::string& bytes, int intervalMs) {
+  script_.push_back({Step::Kind::Trickle, bytes, intervalMs});
+  return *this;
+}
+
 FakeServer& FakeServer::CloseConnection() {
   script_.push_back({Step::Kind::Close, {}, 0});
   return *this;
@@ -142,6 +147,23 @@ bool FakeServer::ReadLine(std::string& line) {
     }
     if (std::chrono::steady_clock::now() >= deadline || !Fill(input_.size() + 1)) return false;
   }
+}
+
+bool FakeServer::Trickle(const Step& step) {
+  constexpr std::size_t PieceSize = 2;
+  char buffer[4096];
+  for (std::size_t at = 0; at < step.text.size(); at += PieceSize) {
+    if (stop_ || !connection_.SendAll(step.text.substr(at, PieceSize))) return true;
+    const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.milliseconds);
+    for (auto now = std::chrono::steady_clock::now(); now < next; now = std::chrono::steady_clock::now()) {
+      const int left = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+      const long got = connection_.Receive(buffer, sizeof buffer, left);
+      if (got == 0) return true;
+      if (got > 0) input_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  Fail("the client took the whole trickle of " + std::to_string(step.text.size()) + " bytes");
+  return false;
 }
 
 bool FakeServer::Play(const Step& step) {
@@ -220,6 +242,8 @@ bool FakeServer::Play(const Step& step) {
       }
       return true;
     }
+    case Step::Kind::Trickle:
+      return Trickle(step);
     case Step::Kind::Close:
       connection_.Close();
       return true;

@@ -41,6 +41,9 @@ class FakeServer {
   FakeServer& Reply(const std::string& line);
   FakeServer& Send(const std::string& bytes);
   FakeServer& Stall(int milliseconds);
+  // Sends bytes two at a time, one pair every intervalMs, until the client
+  // closes the connection; a client that takes them all is a failure.
+  FakeServer& TrickleUntilClosed(const std::string& bytes, int intervalMs);
   FakeServer& CloseConnection();
   FakeServer& ResetConnection();
   // Waits until the client has closed the connection.
@@ -56,7 +59,7 @@ class FakeServer {
  private:
   struct Step {
     enum class Kind {
-      Accept, Expect, ExpectBytes, ExpectDataBlock, ExpectTlsRecord, Send, Stall, Close, Reset, ExpectClose
+      Accept, Expect, ExpectBytes, ExpectDataBlock, ExpectTlsRecord, Send, Stall, Trickle, Close, Reset, ExpectClose
     } kind;
     std::string text;
     int milliseconds = 0;
@@ -67,6 +70,7 @@ class FakeServer {
   // Reads until the buffer holds count bytes or the wait ends; false on close or time-out.
   bool Fill(std::size_t count);
   bool ReadLine(std::string& line);
+  bool Trickle(const Step& step);
   void Fail(const std::string& what);
   void WatchForUnexpected();
 

@@ -14,6 +14,7 @@ def test_new_object_reads_its_defaults(conn):
     assert conn.Version == "1.50"
     assert (conn.WordWrapLen, conn.CharSet, conn.Lines) == (70, 1, 0)
     assert (conn.TotalArticles, conn.FirstArticle, conn.LastArticle) == (0, 0, 0)
+    assert (conn.TimeOut, conn.MaxCallTime) == (60, 0)
 
 
 @pytest.mark.parametrize("name, value, expected", [
@@ -24,6 +25,7 @@ def test_new_object_reads_its_defaults(conn):
     ("CharSet", True, -1),
     ("WordWrap", 1, True),
     ("TimeOut", 30, 30),
+    ("MaxCallTime", 20, 20),
     ("Server", "news.example:1190", "news.example:1190"),
 ])
 def test_property_put_get_round_trip(conn, name, value, expected):

@@ -267,6 +267,8 @@ p.WordWrap = False
 p.WordWrapLen = 70
 p.TimeOut = 30
 Check "TimeOut", p.TimeOut, 30
+p.MaxCallTime = 120
+Check "MaxCallTime", p.MaxCallTime, 120
 p.PGPPath = " " & writer & " "
 p.PGPParams = """" & bodyFile & """ ""first line from the program"" second"
 Check "GetBodyTextFromFile", p.GetBodyTextFromFile(bodyFile, True, False), True

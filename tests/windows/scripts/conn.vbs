@@ -41,6 +41,9 @@ c.WordWrapLen = d
 Check "WordWrapLen from a double (halves to even)", c.WordWrapLen, 66
 c.TimeOut = 30
 Check "TimeOut", c.TimeOut, 30
+Check "MaxCallTime by default", c.MaxCallTime, 0
+c.MaxCallTime = 20
+Check "MaxCallTime", c.MaxCallTime, 20
 c.WordWrap = 1
 Check "WordWrap", c.WordWrap, True
 c.CharSet = True
