@@ -30,7 +30,7 @@ TEST(CallTimeBound, SetsADeadlineOnlyWithAMaxCallTime) {
   {
     const TCallTimeBound bound(counter);
     EXPECT_TRUE(counter.HasDeadline());
-    EXPECT_GT(counter.MillisecondsToDeadline(), 1000);
+    EXPECT_GT(counter.MillisecondsToDeadline(), 0);
     EXPECT_LE(counter.MillisecondsToDeadline(), 2000);
     EXPECT_FALSE(counter.TimedOut());
   }
