@@ -45,6 +45,10 @@ void TnxNNTP::RetrieveArticle(const std::string& id) {
   article_->Clear();
   stream.Clear();
   CheckArticleReply(SendCommand(CommandLine("ARTICLE", id)));
+  // An article asked for by number becomes the server's current one.
+  if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) {
+    currentNumber_ = ReplyNumber(LastReply, 1);
+  }
   ReadData(stream, lines);
   stream.SetPosition(0);
   article_->LoadFromStream(stream);
