@@ -83,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, NNTPGroupReply,
 
 // Counters outside 0 .. 2^31-1 would read as other numbers (-1 for 2^31) or
 // be sent back as article numbers.
-class NNTPGroupCounterOutOfRange : public testing::TestWithParam<GroupCase> {};
+struct ReplyCase {
+  const char* name;
+  std::string reply;
+};
+
+class NNTPGroupCounterOutOfRange : public testing::TestWithParam<ReplyCase> {};
 
 TEST_P(NNTPGroupCounterOutOfRange, FailsWithTheReplyLineAndKeepsTheOldGroup) {
   const std::string reply = GetParam().reply;
@@ -109,13 +114,13 @@ TEST_P(NNTPGroupCounterOutOfRange, FailsWithTheReplyLineAndKeepsTheOldGroup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NNTPGroupCounterOutOfRange,
-    testing::Values(GroupCase{"LastPast31Bits", "211 2147483648 1 2147483648 comp.test", 0, 0, 0},
-                    GroupCase{"CountPast31Bits", "211 2147483648 1 5 comp.test", 0, 0, 0},
-                    GroupCase{"AllTwoToThe63", "211 9223372036854775808 9223372036854775808 9223372036854775808 comp.test", 0, 0, 0},
-                    GroupCase{"NegativeNumbers", "211 5 -10 -6 comp.test", 0, 0, 0},
-                    GroupCase{"NegativeCount", "211 -1 1 5 comp.test", 0, 0, 0},
-                    GroupCase{"HugeFirst", "211 5 99999999999999999999 5 comp.test", 0, 0, 0}),
-    [](const testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
+    testing::Values(ReplyCase{"LastPast31Bits", "211 2147483648 1 2147483648 comp.test"},
+                    ReplyCase{"CountPast31Bits", "211 2147483648 1 5 comp.test"},
+                    ReplyCase{"AllTwoToThe63", "211 9223372036854775808 9223372036854775808 9223372036854775808 comp.test"},
+                    ReplyCase{"NegativeNumbers", "211 5 -10 -6 comp.test"},
+                    ReplyCase{"NegativeCount", "211 -1 1 5 comp.test"},
+                    ReplyCase{"HugeFirst", "211 5 99999999999999999999 5 comp.test"}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
 TEST(NNTPGroup, TheLargestCountersFit) {
   Session s;
