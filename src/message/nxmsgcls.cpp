@@ -2,6 +2,7 @@
 
 #include "codec/HeaderWords.h"
 #include "core/GenSuppt.h"
+#include "core/MessageTable.h"
 #include "core/nxutils.h"
 #include "platform/AsciiCase.h"
 
@@ -137,9 +138,16 @@ const TnxAttItem& TnxAttList::Items(int index) const {
   return const_cast<TnxAttList*>(this)->Items(index);
 }
 
-void TnxAttList::Add(std::unique_ptr<TnxAttItem> item) { items_.push_back(std::move(item)); }
+void TnxAttList::Add(std::unique_ptr<TnxAttItem> item) {
+  if (Count() >= MostItems) {
+    ++leftOut_;
+    return;
+  }
+  items_.push_back(std::move(item));
+}
 
 void TnxAttList::AddFile(const std::string& path) {
+  if (Count() >= MostItems) throw EListError(MessageText(msgAttachmentsLeftOut, path));
   auto item = std::make_unique<TnxAttItem>();
   item->SetFileName(path);
   item->Data().LoadFromFile(path);
@@ -149,6 +157,7 @@ void TnxAttList::AddFile(const std::string& path) {
 void TnxAttList::Clear() {
   // Small rooms cost little to make again; only large ones are worth keeping.
   constexpr std::size_t SmallestKeptRoom = 4096;
+  leftOut_ = 0;
   if (items_.empty()) return;
   // Rooms that the attachments since the last Clear did not take are unlikely to fit later ones.
   spareRooms_.clear();

@@ -94,13 +94,19 @@ class TnxAttItem {
 // The ordered attachments of a message; owns its items.
 class TnxAttList {
  public:
+  // Scripts count attachments in 16 bits: the list holds no more than this.
+  static constexpr int MostItems = 32767;
+
   int Count() const { return static_cast<int>(items_.size()); }
+  // Items that Add dropped because the list was full, since the last Clear.
+  int LeftOut() const { return leftOut_; }
   // The item at a 0-based index; EListError outside 0 .. Count()-1.
   TnxAttItem& Items(int index);
   const TnxAttItem& Items(int index) const;
+  // Appends item; a full list drops it and counts it in LeftOut.
   void Add(std::unique_ptr<TnxAttItem> item);
-  // Appends an item holding the whole file; file errors propagate and
-  // nothing is appended.
+  // Appends an item holding the whole file; file errors, and a full list,
+  // raise and nothing is appended.
   void AddFile(const std::string& path);
   // Empties the list. The rooms of the items' data stay, up to MostKeptRoom in
   // all, for the attachments of the next message decoded into the list, in
@@ -113,6 +119,7 @@ class TnxAttList {
  private:
   std::vector<std::unique_ptr<TnxAttItem>> items_;
   std::vector<std::string> spareRooms_;
+  int leftOut_ = 0;
 };
 
 }  // namespace nx

@@ -1,7 +1,10 @@
 #include "message/nxparsEncoder.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <random>
+#include <thread>
 
 #include "codec/Base64.h"
 #include "core/GenSuppt.h"
@@ -18,17 +21,33 @@ constexpr std::string_view BoundaryPrefix = "----=_NextPart_000_";
 constexpr std::size_t LongLine = 256;
 constexpr std::size_t Base64Chunk = 57;
 
-// Digits 0 .. 8 from a generator seeded once from the clock.
-class TClockSeededDigits : public TnxBoundaryDigits {
- public:
-  TClockSeededDigits()
-      : engine_(static_cast<std::mt19937::result_type>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count())) {}
-  int NextDigit() override { return digit_(engine_); }
+// A generator seeded from the system's entropy, the clock and the calling
+// thread, so threads started together do not draw the same boundaries.
+std::mt19937 SeededEngine() {
+  std::random_device entropy;
+  const auto clock = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  const std::uint64_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+  std::seed_seq seeds{entropy(),
+                      entropy(),
+                      entropy(),
+                      entropy(),
+                      static_cast<std::uint32_t>(clock),
+                      static_cast<std::uint32_t>(clock >> 32),
+                      static_cast<std::uint32_t>(thread),
+                      static_cast<std::uint32_t>(thread >> 32)};
+  return std::mt19937(seeds);
+}
 
- private:
-  std::mt19937 engine_;
-  std::uniform_int_distribution<int> digit_{0, 8};
+// Digits 0 .. 8 from a generator of the calling thread, seeded when the
+// thread first asks. The engine is plain data, so nothing runs at thread
+// exit (a library may be unloaded before its callers' threads end).
+class TThreadDigits : public TnxBoundaryDigits {
+ public:
+  int NextDigit() override {
+    thread_local std::mt19937 engine = SeededEngine();
+    std::uniform_int_distribution<int> digit(0, 8);
+    return digit(engine);
+  }
 };
 
 const char* CharSetName(TCharSet charSet) {
@@ -76,7 +95,7 @@ std::string QuotedPrintableText(std::string bytes) {
 }  // namespace
 
 TnxBoundaryDigits& DefaultBoundaryDigits() {
-  static TClockSeededDigits digits;
+  static TThreadDigits digits;
   return digits;
 }
 

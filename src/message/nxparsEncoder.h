@@ -20,7 +20,7 @@ class TnxBoundaryDigits {
   virtual int NextDigit() = 0;
 };
 
-// The process-wide generator, seeded once from the clock.
+// The calling thread's generator, seeded once when the thread first asks.
 TnxBoundaryDigits& DefaultBoundaryDigits();
 
 class TnxCustomEncoder {

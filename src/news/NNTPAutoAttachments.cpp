@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "message/nxmsg.h"
 #include "core/Recorded.h"
 #include "news/NNTPAuto.h"
@@ -5,6 +7,8 @@
 namespace nx {
 
 std::int16_t TConn::AttachmentCount() const {
+  // The list never holds more than 16 bits count.
+  static_assert(TnxAttList::MostItems <= INT16_MAX);
   return static_cast<std::int16_t>(article_->Attachments().Count());
 }
 

@@ -1,3 +1,4 @@
+#include "core/MessageTable.h"
 #include "core/nxutils.h"
 #include "message/nxmsg.h"
 #include "core/Recorded.h"
@@ -37,6 +38,10 @@ void TConn::TakeArticleFields() {
   contentType_ = article_->ContentType();
   references_ = GetHeaderValue(headers, "References");
   lines_ = LinesOf(headers);
+  // The fetch succeeded, but the script must learn that it cannot reach every part.
+  if (const int leftOut = article_->Attachments().LeftOut(); leftOut > 0) {
+    response_ = MessageText(msgAttachmentsLeftOut, std::to_string(leftOut) + " parts");
+  }
 }
 
 void TConn::TakeHeaderFields(const std::vector<std::string>& headers) {

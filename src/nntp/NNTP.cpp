@@ -122,9 +122,15 @@ std::int32_t TnxNNTP::SendCommand(const std::string& line) {
 }
 
 void TnxNNTP::TakeGroupCounters() {
-  articleCount_ = ReplyNumber(LastReply, 1);
-  firstNumber_ = ReplyNumber(LastReply, 2);
-  lastNumber_ = ReplyNumber(LastReply, 3);
+  const std::optional<std::int32_t> count = ReplyCounter(LastReply, 1);
+  const std::optional<std::int32_t> first = ReplyCounter(LastReply, 2);
+  const std::optional<std::int32_t> last = ReplyCounter(LastReply, 3);
+  // A counter that does not fit would read as another number, or send one
+  // that is not an article's.
+  if (!count || !first || !last) RaiseServerError();
+  articleCount_ = *count;
+  firstNumber_ = *first;
+  lastNumber_ = *last;
   currentNumber_ = firstNumber_;
   owedSelect_ = 0;
 }
@@ -150,8 +156,13 @@ void TnxNNTP::RefreshGroup() {
   TakeGroupCounters();
 }
 
+void TnxNNTP::CheckArticleNumber(std::int64_t number) {
+  if (number < 0) throw ESocketError(MessageText(msgArticleNumberOutOfRange, std::to_string(number)));
+}
+
 void TnxNNTP::SelectArticle(std::int32_t number) {
   CheckGroupSelected();
+  CheckArticleNumber(number);
   owedSelect_ = 0;
   CheckArticleReply(SendCommand("STAT " + std::to_string(number)));
   currentNumber_ = ReplyNumber(LastReply, 1);
@@ -175,7 +186,10 @@ bool TnxNNTP::MoveNext() {
   const std::int32_t code = SendCommand("NEXT");
   if (code == 421) return false;
   if (code != 223) RaiseServerError();
-  currentNumber_ = ReplyNumber(LastReply, 1);
+  const std::int32_t next = ReplyNumber(LastReply, 1);
+  // A NEXT that stays (or goes back) would walk the same articles again and again.
+  if (next < 0 || next <= currentNumber_) throw EServerError(MessageText(msgNextDidNotMove, LastReply), code);
+  currentNumber_ = next;
   return true;
 }
 
@@ -185,7 +199,11 @@ bool TnxNNTP::MovePrevious() {
   const std::int32_t code = SendCommand("LAST");
   if (code == 422) return false;
   if (code != 223) RaiseServerError();
-  currentNumber_ = ReplyNumber(LastReply, 1);
+  const std::int32_t previous = ReplyNumber(LastReply, 1);
+  if (previous < 0 || (currentNumber_ >= 0 && previous >= currentNumber_)) {
+    throw EServerError(MessageText(msgLastDidNotMove, LastReply), code);
+  }
+  currentNumber_ = previous;
   return true;
 }
 

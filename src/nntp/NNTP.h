@@ -131,6 +131,8 @@ class TnxNNTP : public TnxMailBase {
   // STARTTLS and the handshake; any answer but 382 ends the connection.
   void NegotiateTls();
   platform::TlsSettings TlsSettingsForServer() const;
+  // Refuses, before anything is sent, a number no article has.
+  void CheckArticleNumber(std::int64_t number);
   // Raises the reply line unless code is one of 220 to 223.
   void CheckArticleReply(std::int32_t code);
   void TakeGroupCounters();

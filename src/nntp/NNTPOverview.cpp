@@ -63,6 +63,7 @@ bool TnxNNTP::CapabilitiesListOver() {
 }
 
 bool TnxNNTP::ReadOverview(std::int64_t first, std::int64_t last, std::vector<TOverviewLine>& rows) {
+  CheckArticleNumber(first);
   if (overview_ == TOverviewCommand::Unknown && CapabilitiesListOver()) overview_ = TOverviewCommand::Over;
   const std::string range = std::to_string(first) + "-" + (last < 0 ? "" : std::to_string(last));
   const std::int32_t code =

@@ -40,6 +40,12 @@ void TnxNNTP::RetrieveArticle(const std::string& id) {
   TMemoryStream& stream = articleText_;
   const TStreamReuse reuse(stream);
   CheckArticleReply(SendCommand(CommandLine("HEAD", id)));
+  // An article asked for by number becomes the server's current one: no
+  // STAT is owed any more.
+  if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) {
+    currentNumber_ = ReplyNumber(LastReply, 1);
+    owedSelect_ = 0;
+  }
   ReadData(stream, -1);
   const std::int32_t lines = LineCount(stream);
   article_->Clear();

@@ -34,4 +34,15 @@ std::int32_t ReplyNumber(std::string_view text, int n) {
   return TryStrToInt32(word, value) ? value : -1;
 }
 
+std::optional<std::int32_t> ReplyCounter(std::string_view text, int n) {
+  const std::string found = ReplyWord(text, n, true);
+  std::string_view digits = found;
+  const bool negative = digits.starts_with('-');
+  if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+  std::int32_t value = -1;
+  if (!TryStrToInt32(digits, value) || (negative && value != 0)) return std::nullopt;
+  return value;
+}
+
 }  // namespace nx

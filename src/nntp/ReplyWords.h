@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,10 @@ std::string ReplyWord(std::string_view text, int n, bool firstOnly);
 
 // ReplyWord(text, n, true) as a decimal integer; -1 when it is not one.
 std::int32_t ReplyNumber(std::string_view text, int n);
+
+// ReplyNumber for a counter, which must lie in 0 .. 2^31-1: empty when the
+// word is a decimal number outside that range (negative, or too large for 32
+// bits); -1, as ReplyNumber, when the word is missing or not a number.
+std::optional<std::int32_t> ReplyCounter(std::string_view text, int n);
 
 }  // namespace nx

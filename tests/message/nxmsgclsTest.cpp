@@ -320,6 +320,27 @@ TEST_F(TnxAttListTest, ClearKeepsLargeRoomsForAttachmentsOfAboutTheirSize) {
   EXPECT_LE(held, MostKeptRoom + 4096);
 }
 
+TEST_F(TnxAttListTest, HoldsNoMoreItemsThanA16BitCountAndCountsTheRest) {
+  TnxAttList list;
+  for (int i = 0; i < TnxAttList::MostItems + 5; ++i) {
+    auto item = std::make_unique<TnxAttItem>();
+    item->SetFileName("f" + std::to_string(i));
+    list.Add(std::move(item));
+  }
+  EXPECT_EQ(TnxAttList::MostItems, 32767);
+  EXPECT_EQ(list.Count(), TnxAttList::MostItems);
+  EXPECT_EQ(list.LeftOut(), 5);
+  EXPECT_EQ(list.Items(TnxAttList::MostItems - 1).FileName(), "f32766");
+  const std::string file = WriteFile("one.txt", "x");
+  EXPECT_EQ(MessageOf<EListError>([&] { list.AddFile(file); }),
+            "Too many attachments: the first 32767 kept, " + file + " left out");
+  EXPECT_EQ(list.Count(), TnxAttList::MostItems);
+  list.Clear();
+  EXPECT_EQ(list.LeftOut(), 0);
+  list.AddFile(file);
+  EXPECT_EQ(list.Count(), 1);
+}
+
 TEST_F(TnxAttListTest, ItemsOutsideTheListRaiseTheIndexError) {
   TnxAttList list;
   auto item = std::make_unique<TnxAttItem>();

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/TestHelpers.h"
@@ -396,6 +397,35 @@ TEST(ArticleEncoder, RandomBoundariesUseTheDigitsZeroToEight) {
   }
   // Nine digits to the power of eight: forty draws all but never repeat.
   EXPECT_GT(seen.size(), 30u);
+}
+
+// Each thread draws from its own generator, seeded apart: eight threads
+// posting 40,000 articles meet about as many repeated boundaries (of 9^8) as
+// one thread does, about 19, where one generator shared without a lock
+// repeated hundreds.
+TEST(ArticleEncoder, ThreadsDrawBoundariesOfTheirOwn) {
+  constexpr int threads = 8;
+  constexpr int perThread = 5000;
+  std::vector<std::vector<std::string>> drawn(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&drawn, t] {
+      TnxBoundaryDigits& digits = DefaultBoundaryDigits();
+      for (int i = 0; i < perThread; ++i) {
+        std::string boundary;
+        for (int d = 0; d < 8; ++d) boundary += static_cast<char>('0' + digits.NextDigit());
+        drawn[static_cast<std::size_t>(t)].push_back(boundary);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  std::set<std::string> distinct;
+  for (const auto& boundaries : drawn) distinct.insert(boundaries.begin(), boundaries.end());
+  EXPECT_GT(distinct.size(), static_cast<std::size_t>(threads * perThread - 100));
+  // No two threads start alike.
+  std::set<std::string> firsts;
+  for (const auto& boundaries : drawn) firsts.insert(boundaries[0] + boundaries[1]);
+  EXPECT_EQ(firsts.size(), static_cast<std::size_t>(threads));
 }
 
 }  // namespace

@@ -111,6 +111,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, NNTPGroupReply,
                                          GroupCase{"NotNumbers", "211 many 1 x comp.test", -1, 1, -1}),
                          [](const testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
 
+// Counters outside 0 .. 2^31-1 would read as other numbers (-1 for 2^31) or
+// be sent back as article numbers.
+struct ReplyCase {
+  const char* name;
+  std::string reply;
+};
+
+class NNTPGroupCounterOutOfRange : public testing::TestWithParam<ReplyCase> {};
+
+TEST_P(NNTPGroupCounterOutOfRange, FailsWithTheReplyLineAndKeepsTheOldGroup) {
+  const std::string reply = GetParam().reply;
+  Session s;
+  s.Greeted()
+      .Expect("GROUP test.one").Reply("211 3 1 3 test.one")
+      .Expect("GROUP comp.test").Reply(reply)
+      .Expect("GROUP test.one").Reply(reply)
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  auto& c = *s.client;
+  c.SetNewsGroup("test.one");
+  EXPECT_EQ(MessageOf<EServerError>([&] { c.SetNewsGroup("comp.test"); }), reply);
+  EXPECT_EQ(c.NewsGroup(), "test.one");
+  EXPECT_EQ(MessageOf<EServerError>([&] { c.RefreshGroup(); }), reply);
+  EXPECT_EQ(c.ArticleCount(), 3);
+  EXPECT_EQ(c.FirstNumber(), 1);
+  EXPECT_EQ(c.LastNumber(), 3);
+  EXPECT_EQ(c.CurrentNumber(), 1);
+  EXPECT_EQ(s.groupEvents, 1);
+  EXPECT_TRUE(s.End().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NNTPGroupCounterOutOfRange,
+    testing::Values(ReplyCase{"LastPast31Bits", "211 2147483648 1 2147483648 comp.test"},
+                    ReplyCase{"CountPast31Bits", "211 2147483648 1 5 comp.test"},
+                    ReplyCase{"AllTwoToThe63", "211 9223372036854775808 9223372036854775808 9223372036854775808 comp.test"},
+                    ReplyCase{"NegativeNumbers", "211 5 -10 -6 comp.test"},
+                    ReplyCase{"NegativeCount", "211 -1 1 5 comp.test"},
+                    ReplyCase{"HugeFirst", "211 5 99999999999999999999 5 comp.test"}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
+
+TEST(NNTPGroup, TheLargestCountersFit) {
+  Session s;
+  s.Greeted().Expect("GROUP g").Reply("211 2147483647 2147483647 2147483647 g").Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  EXPECT_EQ(s.client->ArticleCount(), 2147483647);
+  EXPECT_EQ(s.client->FirstNumber(), 2147483647);
+  EXPECT_EQ(s.client->LastNumber(), 2147483647);
+  EXPECT_TRUE(s.End().empty());
+}
+
 TEST(NNTPGroup, ARefusedGroupKeepsTheOldGroupAndCounters) {
   Session s;
   s.Greeted()
@@ -206,6 +258,75 @@ TEST(NNTPNavigation, StatNextAndLastFollowTheServer) {
   EXPECT_EQ(MessageOf<EServerError>([&] { c.SelectArticle(99); }), "423 no such article number");
   EXPECT_EQ(c.CurrentNumber(), 10);
   EXPECT_EQ(MessageOf<EServerError>([&] { c.MoveNext(); }), "412 no group");
+  EXPECT_TRUE(s.End().empty());
+}
+
+TEST(NNTPNavigation, ANegativeNumberIsRefusedBeforeAnythingIsSent) {
+  Session s;
+  s.Greeted().Expect("GROUP g").Reply("211 3 10 12 g").Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->SelectArticle(-10); }), "Article number out of range: -10");
+  EXPECT_EQ(s.client->CurrentNumber(), 10);
+  EXPECT_TRUE(s.End().empty());
+}
+
+struct StuckMoveCase {
+  const char* name;
+  const char* command;
+  std::string reply;
+  std::string error;
+};
+
+class NNTPMoveThatDoesNotMove : public testing::TestWithParam<StuckMoveCase> {};
+
+TEST_P(NNTPMoveThatDoesNotMove, FailsAndKeepsTheCurrentArticle) {
+  const StuckMoveCase& c = GetParam();
+  Session s;
+  s.Greeted()
+      .Expect("GROUP g").Reply("211 3 10 12 g")
+      .Expect("STAT 11").Reply("223 11 <b@x> status")
+      .Expect(c.command).Reply(c.reply)
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  s.client->SelectArticle(11);
+  const bool next = std::string(c.command) == "NEXT";
+  EXPECT_EQ(MessageOf<EServerError>([&] { next ? s.client->MoveNext() : s.client->MovePrevious(); }), c.error);
+  EXPECT_EQ(s.client->CurrentNumber(), 11);
+  EXPECT_TRUE(s.End().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NNTPMoveThatDoesNotMove,
+    testing::Values(
+        StuckMoveCase{"NextStays", "NEXT", "223 11 <b@x> next", "NEXT did not move on: 223 11 <b@x> next"},
+        StuckMoveCase{"NextGoesBack", "NEXT", "223 10 <a@x> next", "NEXT did not move on: 223 10 <a@x> next"},
+        StuckMoveCase{"NextWithoutNumber", "NEXT", "223 x <c@x> next", "NEXT did not move on: 223 x <c@x> next"},
+        StuckMoveCase{"NextNegative", "NEXT", "223 -12 <c@x> next", "NEXT did not move on: 223 -12 <c@x> next"},
+        StuckMoveCase{"LastStays", "LAST", "223 11 <b@x> last", "LAST did not move back: 223 11 <b@x> last"},
+        StuckMoveCase{"LastGoesOn", "LAST", "223 12 <c@x> last", "LAST did not move back: 223 12 <c@x> last"},
+        StuckMoveCase{"LastNegative", "LAST", "223 -1 <c@x> last", "LAST did not move back: 223 -1 <c@x> last"}),
+    [](const testing::TestParamInfo<StuckMoveCase>& info) { return info.param.name; });
+
+TEST(NNTPNavigation, AnArticleFetchedByNumberBecomesTheCurrentOne) {
+  Session s;
+  TnxArticle article;
+  s.client->SetArticle(&article);
+  s.Greeted()
+      .Expect("GROUP g").Reply("211 30 1 30 g")
+      .Expect("STAT 20").Reply("223 20 <t@x> status")
+      .Expect("HEAD 5").Reply("221 5 <f@x> head").Reply("Subject: five").Reply(".")
+      .Expect("ARTICLE 5").Reply("220 5 <f@x> article").Reply("Subject: five").Reply("").Reply("body").Reply(".")
+      .Expect("NEXT").Reply("223 6 <s@x> next")
+      .Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.client->SetNewsGroup("g");
+  s.client->SelectArticle(20);
+  s.client->RetrieveArticle("5");
+  EXPECT_EQ(s.client->CurrentNumber(), 5);
+  EXPECT_TRUE(s.client->MoveNext());
+  EXPECT_EQ(s.client->CurrentNumber(), 6);
   EXPECT_TRUE(s.End().empty());
 }
 

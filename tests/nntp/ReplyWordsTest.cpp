@@ -39,5 +39,26 @@ TEST(ReplyWords, ReplyNumberIsMinusOneForAnythingButAnInteger) {
   for (const auto& [text, number] : cases) EXPECT_EQ(ReplyNumber(text, 1), number) << text;
 }
 
+TEST(ReplyWords, ReplyCounterRefusesNumbersOutsideThirtyOneBits) {
+  const std::pair<std::string, std::optional<std::int32_t>> cases[] = {
+      {"211 300", 300},
+      {"211 0", 0},
+      {"211 -0", 0},
+      {"211 +7", 7},
+      {"211 2147483647", 2147483647},
+      {"211 2147483648", std::nullopt},
+      {"211 9223372036854775808", std::nullopt},
+      {"211 -1", std::nullopt},
+      {"211 -10", std::nullopt},
+      {"211 -99999999999", std::nullopt},
+      // Not numbers at all, or no word: -1, as ReplyNumber gives.
+      {"211", -1},
+      {"211 many", -1},
+      {"211 12abc", -1},
+      {"211 -", -1},
+  };
+  for (const auto& [text, counter] : cases) EXPECT_EQ(ReplyCounter(text, 1), counter) << text;
+}
+
 }  // namespace
 }  // namespace nx
