@@ -80,6 +80,7 @@ std::string MessageText(std::uint32_t number) {
       {msgStartTlsRefused, "STARTTLS refused: %s"},
       {msgUnknownEncryption, "Encryption must be 0, 1 or 2"},
       {msgMalformedOverviewLine, "Malformed overview line"},
+      {msgBlockTooLarge, "Article too large: more than %s bytes"},
       {msgSenderRequired, "The address of sender is required"},
       {msgMultipartPreamble, "This is a multi-part message in MIME format"},
       {msgUnableToRetrieveHeaders, "Unable to retrieve headers"},

@@ -29,6 +29,7 @@ enum MessageNumber : std::uint16_t {
   msgStartTlsRefused = 57036,
   msgUnknownEncryption = 57037,
   msgMalformedOverviewLine = 57038,
+  msgBlockTooLarge = 57050,
   msgSenderRequired = 57100,
   msgMultipartPreamble = 57106,
   msgUnableToRetrieveHeaders = 57107,

@@ -27,19 +27,23 @@ bool IsUpperEnd(std::string_view line) {
 
 std::string_view Cut(std::string_view text) { return text.substr(0, std::min(text.size(), MaxShortField)); }
 
-// Copies the article text into text without the transfer's terminating "." line.
-void CopyArticle(TStream& stream, TLineStream& text) {
-  text.Clear();
-  const auto size = static_cast<std::size_t>(stream.Size());
-  text.Reserve(size);
-  // Appended, not written over a zero-filled size: the room may be fresh pages.
-  text.CopyFrom(stream, 0);
+// Leaves the article text without the transfer's terminating "." line, ready for reading lines.
+void DropTerminatingLine(TLineStream& text) {
   const std::string_view view = text.View();
   if (view.ends_with(TerminatingLine)) {
-    const std::size_t dot = size - TerminatingLine.size();
+    const std::size_t dot = view.size() - TerminatingLine.size();
     if (dot == 0 || view[dot - 1] == '\n' || view[dot - 1] == '\r') text.SetSize(static_cast<std::int64_t>(dot));
   }
   text.Reset();
+}
+
+// Copies the article text into text without the transfer's terminating "." line.
+void CopyArticle(TStream& stream, TLineStream& text) {
+  text.Clear();
+  text.Reserve(static_cast<std::size_t>(stream.Size()));
+  // Appended, not written over a zero-filled size: the room may be fresh pages.
+  text.CopyFrom(stream, 0);
+  DropTerminatingLine(text);
 }
 
 }  // namespace
@@ -54,6 +58,8 @@ TnxCustomDecoder::TnxCustomDecoder(TStream& stream) : TnxCustomDecoder(stream, o
 TnxCustomDecoder::TnxCustomDecoder(TStream& stream, TLineStream& text) : source_(text) {
   CopyArticle(stream, source_);
 }
+
+TnxCustomDecoder::TnxCustomDecoder(TLineStream& text, TakeText) : source_(text) { DropTerminatingLine(source_); }
 
 void TnxCustomDecoder::Rewind(std::size_t position) {
   source_.Reset();
@@ -384,6 +390,23 @@ void TnxArticle::LoadFromStream(TStream& stream) {
   // The copy is not needed after the decoding; its room stays for the next article.
   const TStreamReuse reuse(text_);
   TnxArticleDecoder decoder(stream, text_);
+  decoder.SetMessage(this);
+  decoder.DecodeArticle();
+}
+
+void TnxArticle::LoadFromBlock(TMemoryStream& block) {
+  // The decoder reads the block where it lies; the block's room stays its own.
+  TLineStream text;
+  text.Swap(block);
+  struct GiveBack {
+    TLineStream& text;
+    TMemoryStream& block;
+    ~GiveBack() {
+      text.Clear();
+      block.Swap(text);
+    }
+  } giveBack{text, block};
+  TnxArticleDecoder decoder(text, TnxArticleDecoder::TakeText{});
   decoder.SetMessage(this);
   decoder.DecodeArticle();
 }

@@ -27,6 +27,10 @@ class TnxCustomDecoder {
   // The same, with the copy in text, whose room is reused: a message decoded
   // again and again keeps one buffer for it.
   TnxCustomDecoder(TStream& stream, TLineStream& text);
+  // Decodes text as it stands, without a copy; text then holds the input
+  // without its terminating line.
+  struct TakeText {};
+  TnxCustomDecoder(TLineStream& text, TakeText);
   virtual ~TnxCustomDecoder() = default;
   TnxCustomDecoder(const TnxCustomDecoder&) = delete;
   TnxCustomDecoder& operator=(const TnxCustomDecoder&) = delete;
