@@ -35,6 +35,9 @@ void TConn::SetPassword(const std::string& value) {
 std::int32_t TConn::TimeOut() const { return nntp_->TimeOut(); }
 void TConn::SetTimeOut(std::int32_t value) { nntp_->SetTimeOut(value); }
 
+std::int32_t TConn::MaxArticleSize() const { return nntp_->MaxBlockSize; }
+void TConn::SetMaxArticleSize(std::int32_t value) { nntp_->MaxBlockSize = value; }
+
 std::string TConn::NNTPLog() const { return nntp_->LogFileName; }
 void TConn::SetNNTPLog(const std::string& value) { nntp_->LogFileName = value; }
 

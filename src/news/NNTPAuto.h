@@ -52,6 +52,10 @@ class TConn {
   void SetPassword(const std::string& value);
   std::int32_t TimeOut() const;
   void SetTimeOut(std::int32_t value);
+  // The most bytes a received article (or any other block) may hold; 0 or
+  // less for no limit.
+  std::int32_t MaxArticleSize() const;
+  void SetMaxArticleSize(std::int32_t value);
   std::string NNTPLog() const;
   void SetNNTPLog(const std::string& value);
   bool SuppressMsgBody() const;

@@ -602,7 +602,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
       FireProgress(static_cast<std::int64_t>(block.Size()), expectedBytes);
       if (inputStart_ < input_.size()) {
         inputStart_ += block.Take(std::string_view(input_).substr(inputStart_));
-        if (MaxBlockSize != 0 && block.LeastContent() > MaxBlockSize) RaiseBlockTooLarge();
+        if (MaxBlockSize > 0 && block.LeastContent() > static_cast<std::uint64_t>(MaxBlockSize)) RaiseBlockTooLarge();
         timeCounter_.Start();
         continue;
       }

@@ -64,8 +64,8 @@ class TskSocket {
   std::string ServiceName;
   bool CloseOnTimeOutError = true;
   // The most bytes a received block may hold (its lines as sent, the final
-  // "." line left out); 0 for no bound. A larger one ends the connection.
-  std::uint32_t MaxBlockSize = 0;
+  // "." line left out); 0 or less for no bound. A larger one ends the connection.
+  std::int32_t MaxBlockSize = 0;
   bool SuppressBody = true;
   TNotifyEvent OnOpen;
   TNotifyEvent OnClosing;
