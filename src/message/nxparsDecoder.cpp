@@ -1,6 +1,7 @@
 #include "message/nxparsDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -14,11 +15,14 @@
 #include "message/QPBatchDecoder.h"
 #include "message/YEncAttachment.h"
 #include "platform/AsciiCase.h"
+#include "platform/MemoryPages.h"
 
 namespace nx {
 namespace {
 
 constexpr std::string_view TerminatingLine = ".\r\n";
+// Text is given back in steps of at least this many bytes.
+constexpr std::size_t ForgetStep = std::size_t{4} << 20;
 
 bool IsUpperEnd(std::string_view line) {
   return line.size() == 3 && (line[0] == 'e' || line[0] == 'E') && (line[1] == 'n' || line[1] == 'N') &&
@@ -60,6 +64,34 @@ TnxCustomDecoder::TnxCustomDecoder(TStream& stream, TLineStream& text) : source_
 }
 
 TnxCustomDecoder::TnxCustomDecoder(TLineStream& text, TakeText) : source_(text) { DropTerminatingLine(source_); }
+
+void TnxCustomDecoder::ForgetTextBefore(std::size_t position) {
+  if (!forgetting_ || position < forgotten_ + ForgetStep) return;
+  platform::DiscardPages(source_.Memory() + forgotten_, source_.Memory() + position);
+  forgotten_ = position;
+}
+
+bool TnxCustomDecoder::UUBeginLineAhead() {
+  const std::string_view text = Text();
+  for (std::size_t start = std::min(Position(), text.size()); start < text.size();) {
+    const void* lf = std::memchr(text.data() + start, '\n', text.size() - start);
+    const std::size_t next = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1
+                                           : text.size();
+    // A lone CR ends a line too: every line start up to the line feed is looked at.
+    for (std::size_t at = start; at < next;) {
+      if (text[at] == 'b' || text[at] == 'B') {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        if (IsUUBeginLine(text.substr(at, end - at))) return true;
+      }
+      const void* cr = std::memchr(text.data() + at, '\r', next - at);
+      if (cr == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) + 1;
+    }
+    start = next;
+  }
+  return false;
+}
 
 void TnxCustomDecoder::Rewind(std::size_t position) {
   source_.Reset();
@@ -201,7 +233,12 @@ void TnxCustomDecoder::DecodeTextBody() {
   const std::size_t start = Position();
   if (cte != "quoted-printable") {
     body.reserve(count);
-    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) body.emplace_back(line);
+    // The body lines are the last the text is read for.
+    forgetting_ = true;
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+      body.emplace_back(line);
+      ForgetTextBefore(Position());
+    }
     return;
   }
   TnxLineSplitter decoded;
@@ -300,7 +337,11 @@ void TnxCustomDecoder::DecodePlain() {
   bool beginFound = false;
   auto& body = message_->Body();
   body.reserve(body.size() + CountTextLines(beginFound));
+  // Lines and yEnc blocks are read once, front to back; only a uuencoded
+  // block's failure would want the whole text again.
+  forgetting_ = !UUBeginLineAhead();
   while (true) {
+    ForgetTextBefore(Position());
     const std::string_view line = ReadLine();
     if (AtEnd()) return;
     if (IsUUBeginLine(line)) {
@@ -328,7 +369,8 @@ bool TnxCustomDecoder::YEncBlockBefore(std::size_t end) {
 void TnxCustomDecoder::DecodeYEncBlock(std::string_view beginLine, std::size_t end) {
   const auto start = static_cast<std::size_t>(beginLine.data() - Text().data());
   TYEncBlock block;
-  const std::size_t taken = ReadYEncBlock(Text().substr(start, end - start), block);
+  const std::size_t taken = ReadYEncBlock(Text().substr(start, end - start), block,
+                                         [this, start](std::size_t behind) { ForgetTextBefore(start + behind); });
   message_->Attachments().Add(MakeYEncAttachment(std::move(block), GeneratedName("att.")));
   Rewind(start + taken);
 }

@@ -65,6 +65,13 @@ class TnxCustomDecoder {
   std::size_t Position() { return static_cast<std::size_t>(source_.Position()); }
   // Continues reading lines at position, the end not yet reached.
   void Rewind(std::size_t position);
+  // Gives the memory of a large text back to the system behind position, in
+  // steps, once forgetting_ says that nothing before it will be read again:
+  // no rewind and no stored original can follow.
+  void ForgetTextBefore(std::size_t position);
+  // A uuencode begin line starts a line from here on: decoding it may fail,
+  // and the failure stores the whole text.
+  bool UUBeginLineAhead();
   // Bytes from here to the next occurrence of marker, or to the end.
   std::size_t BytesBefore(std::string_view marker);
   // Bytes from here to the next line that may end a uuencoded block (one
@@ -125,6 +132,9 @@ class TnxCustomDecoder {
   bool inNestedAlternative_ = false;
   std::string outerBoundary_;
   bool topAlternative_ = false;
+  bool forgetting_ = false;
+  // The text before this has been given back.
+  std::size_t forgotten_ = 0;
 };
 
 // The decoder for news articles: the message must be a TnxArticle.
