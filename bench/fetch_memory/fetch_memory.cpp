@@ -8,8 +8,10 @@
 //   FETCH_MEMORY_MIB=512 /usr/bin/time -v build/bin/fetch_memory --benchmark_filter=yenc
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -24,25 +26,26 @@
 namespace {
 
 // Heap use of the whole program, counted by the replaced operator new/delete.
-std::size_t currentBytes = 0;
-std::size_t peakBytes = 0;
-
-constexpr std::size_t Header = 16;  // keeps the size and the alignment new promises
+// The C runtime's own record of a block's size is used instead of a header,
+// so that counting adds nothing to the resident memory that /usr/bin/time sees.
+// The server thread allocates too.
+std::atomic<std::size_t> currentBytes{0};
+std::atomic<std::size_t> peakBytes{0};
 
 void* CountedAlloc(std::size_t size) {
-  auto* block = static_cast<char*>(std::malloc(size + Header));
+  void* block = std::malloc(size);
   if (block == nullptr) throw std::bad_alloc();
-  *reinterpret_cast<std::size_t*>(block) = size;
-  currentBytes += size;
-  peakBytes = std::max(peakBytes, currentBytes);
-  return block + Header;
+  const std::size_t now = currentBytes += malloc_usable_size(block);
+  std::size_t highest = peakBytes.load();
+  while (now > highest && !peakBytes.compare_exchange_weak(highest, now)) {
+  }
+  return block;
 }
 
 void CountedFree(void* pointer) noexcept {
   if (pointer == nullptr) return;
-  char* block = static_cast<char*>(pointer) - Header;
-  currentBytes -= *reinterpret_cast<std::size_t*>(block);
-  std::free(block);
+  currentBytes -= malloc_usable_size(pointer);
+  std::free(pointer);
 }
 
 }  // namespace
@@ -160,9 +163,9 @@ void BM_FetchArticle(benchmark::State& state, Kind kind) {
       client.Server = "127.0.0.1:" + std::to_string(listener.Port());
       client.SetNewsGroup("bench.test");
       const std::size_t before = currentBytes;
-      peakBytes = currentBytes;
+      peakBytes = before;
       client.RetrieveArticleByNumber(1);
-      peak = std::max(peak, static_cast<double>(peakBytes - before));
+      peak = std::max(peak, static_cast<double>(peakBytes.load() - before));
       if (kind == PlainText ? fetched.Body().size() < article.repeats : fetched.Attachments().Count() != 1) {
         state.SkipWithError("the article was not decoded whole");
       }

@@ -93,6 +93,22 @@ bool TnxCustomDecoder::UUBeginLineAhead() {
   return false;
 }
 
+bool TnxCustomDecoder::DataLinesDecode(bool uuencoded) {
+  const std::size_t start = Position();
+  std::string scratch;
+  bool decoded = true;
+  try {
+    for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
+      scratch.clear();
+      AppendDataLine(line, uuencoded, scratch);
+    }
+  } catch (const Exception&) {
+    decoded = false;
+  }
+  Rewind(start);
+  return decoded;
+}
+
 void TnxCustomDecoder::Rewind(std::size_t position) {
   source_.Reset();
   source_.SetPosition(static_cast<std::int64_t>(position));
@@ -313,8 +329,12 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
     } else {
       std::string data = DataRoom(how, expected);
       if (how.encoding == 1) {
+        // A line that fails would store the whole text: a large one is given
+        // back as it is decoded only once a first pass has shown that none fails.
+        forgetting_ = expected >= 2 * ForgetStep && DataLinesDecode(how.uuencoded);
         for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
           AppendDataLine(line, how.uuencoded, data);
+          ForgetTextBefore(Position());
         }
       } else {
         for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {

@@ -72,6 +72,9 @@ class TnxCustomDecoder {
   // A uuencode begin line starts a line from here on: decoding it may fail,
   // and the failure stores the whole text.
   bool UUBeginLineAhead();
+  // Every data line from here to the end decodes without a failure; the
+  // position does not move.
+  bool DataLinesDecode(bool uuencoded);
   // Bytes from here to the next occurrence of marker, or to the end.
   std::size_t BytesBefore(std::string_view marker);
   // Bytes from here to the next line that may end a uuencoded block (one

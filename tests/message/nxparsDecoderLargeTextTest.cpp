@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/Base64.h"
 #include "codec/Crc32.h"
 #include "codec/UUCode.h"
 #include "codec/YEnc.h"
@@ -108,6 +109,36 @@ TEST(DecoderLargeText, AFailingUUBlockAfterManyMebibytesStoresTheWholeOriginal) 
   ASSERT_EQ(article.Attachments().Count(), 1);
   EXPECT_EQ(article.Attachments().Items(0).FileName(), "original.eml");
   EXPECT_TRUE(article.Attachments().Items(0).Data().View() == original);
+}
+
+std::string Base64Article(const std::string& data, const std::string& lastLine) {
+  const std::string encoded = EncodeBase64Text(data);
+  std::string text = "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: application/octet-stream; name=\"f.bin\"\r\n"
+                     "Content-Transfer-Encoding: base64\r\n\r\n";
+  for (std::size_t at = 0; at < encoded.size(); at += 76) text += encoded.substr(at, 76) + "\r\n";
+  return text + lastLine;
+}
+
+// A large base64 body is given back as it is decoded once every line is
+// known to decode; a line that does not keeps the whole text for the original.
+TEST(DecoderLargeText, ABase64BodyOfManyMebibytesComesOutWholeAndABrokenOneIsStoredWhole) {
+  const std::string data = RandomBytes(15 * MiB);
+  {
+    TMemoryStream stream;
+    stream.Assign(Base64Article(data, ".\r\n"));
+    TnxArticle article;
+    article.LoadFromBlock(stream);
+    ASSERT_EQ(article.Attachments().Count(), 1);
+    EXPECT_TRUE(article.Attachments().Items(0).Data().View() == data);
+  }
+  const std::string broken = Base64Article(data, "QUJD\x01\r\n");
+  TMemoryStream stream;
+  stream.Assign(broken + ".\r\n");
+  TnxArticle article;
+  article.LoadFromBlock(stream);
+  ASSERT_EQ(article.Attachments().Count(), 1);
+  EXPECT_EQ(article.Attachments().Items(0).FileName(), "original.eml");
+  EXPECT_TRUE(article.Attachments().Items(0).Data().View() == broken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DecoderLargeText,
