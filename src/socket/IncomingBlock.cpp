@@ -48,7 +48,9 @@ std::size_t TIncomingBlock::Take(std::string_view data) {
 
 void TIncomingBlock::Store(std::string_view data) {
   if (pieces_.empty()) {
-    const std::size_t room = stream_.Capacity() - static_cast<std::size_t>(stream_.Size());
+    // A small block grows the stream as any writer would; it costs little to copy.
+    const std::size_t room = std::max(stream_.Capacity() - static_cast<std::size_t>(stream_.Size()),
+                                      SmallestPiece - std::min(SmallestPiece, static_cast<std::size_t>(size_)));
     const std::size_t fits = std::min(room, data.size());
     stream_.WriteBuffer(data.data(), fits);
     data.remove_prefix(fits);
