@@ -9,6 +9,9 @@
 namespace nx {
 namespace {
 
+// The data decoded between two reports to a caller that gives memory back.
+constexpr std::size_t DecodeRun = std::size_t{4} << 20;
+
 // The line at text[from], without its line break, and where the next one starts.
 std::string_view LineAt(std::string_view text, std::size_t from, std::size_t& next) {
   const std::size_t lf = text.find('\n', from);
@@ -46,7 +49,7 @@ bool NumberParam(std::string_view line, std::string_view name, Number& value, in
 
 }  // namespace
 
-std::size_t ReadYEncBlock(std::string_view text, TYEncBlock& block) {
+std::size_t ReadYEncBlock(std::string_view text, TYEncBlock& block, const std::function<void(std::size_t)>& consumed) {
   block = TYEncBlock();
   std::size_t next = 0;
   const std::string_view begin = LineAt(text, 0, next);
@@ -67,7 +70,18 @@ std::size_t ReadYEncBlock(std::string_view text, TYEncBlock& block) {
   // The declared size, when the text can hold it, and a little for the decoder's reach.
   const std::uint64_t declared = block.Begin > 0 && block.End >= block.Begin ? block.End - block.Begin + 1 : block.Size;
   block.Data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), declared)) + 1024);
-  DecodeYEncData(data, block.Data);
+  if (!consumed) {
+    DecodeYEncData(data, block.Data);
+  } else {
+    // Runs end after a line feed, so each decodes as it would within the whole.
+    for (std::size_t at = 0; at < data.size();) {
+      const std::size_t lf = at + DecodeRun < data.size() ? data.find('\n', at + DecodeRun) : std::string_view::npos;
+      const std::size_t end = lf == std::string_view::npos ? data.size() : lf + 1;
+      DecodeYEncData(data.substr(at, end - at), block.Data);
+      at = end;
+      consumed(dataStart + at);
+    }
+  }
 
   if (dataEnd == text.size() || IsYEncBeginLine(text.substr(dataEnd))) return dataEnd;
   block.Ended = true;

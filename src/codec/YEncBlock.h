@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ struct TYEncBlock {
 // =yend line is missing, everything up to the next =ybegin line or the end of
 // text. Returns the count of characters taken. Sizes and CRC32 values are
 // checked; a mismatch is recorded, never raised.
-std::size_t ReadYEncBlock(std::string_view text, TYEncBlock& block);
+// consumed, when given, hears after each run of whole data lines decoded how
+// many characters of text lie behind: a caller may then give their memory
+// back, for they are not read again.
+std::size_t ReadYEncBlock(std::string_view text, TYEncBlock& block,
+                          const std::function<void(std::size_t)>& consumed = {});
 
 }  // namespace nx

@@ -81,6 +81,7 @@ std::string MessageText(std::uint32_t number) {
       {msgStartTlsRefused, "STARTTLS refused: %s"},
       {msgUnknownEncryption, "Encryption must be 0, 1 or 2"},
       {msgMalformedOverviewLine, "Malformed overview line"},
+      {msgBlockTooLarge, "Article too large: more than %s bytes"},
       {msgArticleNumberOutOfRange, "Article number out of range: %s"},
       {msgNextDidNotMove, "NEXT did not move on: %s"},
       {msgLastDidNotMove, "LAST did not move back: %s"},

@@ -30,6 +30,7 @@ enum MessageNumber : std::uint16_t {
   msgStartTlsRefused = 57036,
   msgUnknownEncryption = 57037,
   msgMalformedOverviewLine = 57038,
+  msgBlockTooLarge = 57050,
   msgArticleNumberOutOfRange = 57060,
   msgNextDidNotMove = 57061,
   msgLastDidNotMove = 57062,

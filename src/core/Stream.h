@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace nx {
 
@@ -51,6 +52,11 @@ class TMemoryStream : public TStream {
   // Takes over text as the whole content, position 0.
   void Assign(std::string text);
   std::string Release();
+  // Exchanges contents, rooms and positions with other.
+  void Swap(TMemoryStream& other) noexcept {
+    data_.swap(other.data_);
+    std::swap(position_, other.position_);
+  }
   void Reserve(std::size_t capacity) { data_.reserve(capacity); }
   std::size_t Capacity() const { return data_.capacity(); }
   // Gives the room beyond the content back when there is more than most of it,

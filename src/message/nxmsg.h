@@ -118,6 +118,9 @@ class TnxArticle : public TnxCustomMessage {
   // Decodes an article text with TnxArticleDecoder; defined beside the
   // decoder (nxparsDecoder.cpp), which is the only code it needs.
   void LoadFromStream(TStream& stream) override;
+  // The same for a text received into memory, decoded where it lies instead
+  // of copied: block is left empty, its room kept.
+  void LoadFromBlock(TMemoryStream& block);
   void Clear() override;
   void ProcessHeaders(const std::vector<std::string>& lines) override;
 

@@ -1,6 +1,7 @@
 #include "message/nxparsDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -14,11 +15,14 @@
 #include "message/QPBatchDecoder.h"
 #include "message/YEncAttachment.h"
 #include "platform/AsciiCase.h"
+#include "platform/MemoryPages.h"
 
 namespace nx {
 namespace {
 
 constexpr std::string_view TerminatingLine = ".\r\n";
+// Text is given back in steps of at least this many bytes.
+constexpr std::size_t ForgetStep = std::size_t{4} << 20;
 
 bool IsUpperEnd(std::string_view line) {
   return line.size() == 3 && (line[0] == 'e' || line[0] == 'E') && (line[1] == 'n' || line[1] == 'N') &&
@@ -27,19 +31,23 @@ bool IsUpperEnd(std::string_view line) {
 
 std::string_view Cut(std::string_view text) { return text.substr(0, std::min(text.size(), MaxShortField)); }
 
-// Copies the article text into text without the transfer's terminating "." line.
-void CopyArticle(TStream& stream, TLineStream& text) {
-  text.Clear();
-  const auto size = static_cast<std::size_t>(stream.Size());
-  text.Reserve(size);
-  // Appended, not written over a zero-filled size: the room may be fresh pages.
-  text.CopyFrom(stream, 0);
+// Leaves the article text without the transfer's terminating "." line, ready for reading lines.
+void DropTerminatingLine(TLineStream& text) {
   const std::string_view view = text.View();
   if (view.ends_with(TerminatingLine)) {
-    const std::size_t dot = size - TerminatingLine.size();
+    const std::size_t dot = view.size() - TerminatingLine.size();
     if (dot == 0 || view[dot - 1] == '\n' || view[dot - 1] == '\r') text.SetSize(static_cast<std::int64_t>(dot));
   }
   text.Reset();
+}
+
+// Copies the article text into text without the transfer's terminating "." line.
+void CopyArticle(TStream& stream, TLineStream& text) {
+  text.Clear();
+  text.Reserve(static_cast<std::size_t>(stream.Size()));
+  // Appended, not written over a zero-filled size: the room may be fresh pages.
+  text.CopyFrom(stream, 0);
+  DropTerminatingLine(text);
 }
 
 }  // namespace
@@ -53,6 +61,52 @@ TnxCustomDecoder::TnxCustomDecoder(TStream& stream) : TnxCustomDecoder(stream, o
 
 TnxCustomDecoder::TnxCustomDecoder(TStream& stream, TLineStream& text) : source_(text) {
   CopyArticle(stream, source_);
+}
+
+TnxCustomDecoder::TnxCustomDecoder(TLineStream& text, TakeText) : source_(text) { DropTerminatingLine(source_); }
+
+void TnxCustomDecoder::ForgetTextBefore(std::size_t position) {
+  if (!forgetting_ || position < forgotten_ + ForgetStep) return;
+  platform::DiscardPages(source_.Memory() + forgotten_, source_.Memory() + position);
+  forgotten_ = position;
+}
+
+bool TnxCustomDecoder::UUBeginLineAhead() {
+  const std::string_view text = Text();
+  for (std::size_t start = std::min(Position(), text.size()); start < text.size();) {
+    const void* lf = std::memchr(text.data() + start, '\n', text.size() - start);
+    const std::size_t next = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1
+                                           : text.size();
+    // A lone CR ends a line too: every line start up to the line feed is looked at.
+    for (std::size_t at = start; at < next;) {
+      if (text[at] == 'b' || text[at] == 'B') {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        if (IsUUBeginLine(text.substr(at, end - at))) return true;
+      }
+      const void* cr = std::memchr(text.data() + at, '\r', next - at);
+      if (cr == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) + 1;
+    }
+    start = next;
+  }
+  return false;
+}
+
+bool TnxCustomDecoder::DataLinesDecode(bool uuencoded) {
+  const std::size_t start = Position();
+  std::string scratch;
+  bool decoded = true;
+  try {
+    for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
+      scratch.clear();
+      AppendDataLine(line, uuencoded, scratch);
+    }
+  } catch (const Exception&) {
+    decoded = false;
+  }
+  Rewind(start);
+  return decoded;
 }
 
 void TnxCustomDecoder::Rewind(std::size_t position) {
@@ -195,7 +249,12 @@ void TnxCustomDecoder::DecodeTextBody() {
   const std::size_t start = Position();
   if (cte != "quoted-printable") {
     body.reserve(count);
-    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) body.emplace_back(line);
+    // The body lines are the last the text is read for.
+    forgetting_ = true;
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+      body.emplace_back(line);
+      ForgetTextBefore(Position());
+    }
     return;
   }
   TnxLineSplitter decoded;
@@ -270,8 +329,12 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
     } else {
       std::string data = DataRoom(how, expected);
       if (how.encoding == 1) {
+        // A line that fails would store the whole text: a large one is given
+        // back as it is decoded only once a first pass has shown that none fails.
+        forgetting_ = expected >= 2 * ForgetStep && DataLinesDecode(how.uuencoded);
         for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
           AppendDataLine(line, how.uuencoded, data);
+          ForgetTextBefore(Position());
         }
       } else {
         for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
@@ -294,7 +357,11 @@ void TnxCustomDecoder::DecodePlain() {
   bool beginFound = false;
   auto& body = message_->Body();
   body.reserve(body.size() + CountTextLines(beginFound));
+  // Lines and yEnc blocks are read once, front to back; only a uuencoded
+  // block's failure would want the whole text again.
+  forgetting_ = !UUBeginLineAhead();
   while (true) {
+    ForgetTextBefore(Position());
     const std::string_view line = ReadLine();
     if (AtEnd()) return;
     if (IsUUBeginLine(line)) {
@@ -322,7 +389,8 @@ bool TnxCustomDecoder::YEncBlockBefore(std::size_t end) {
 void TnxCustomDecoder::DecodeYEncBlock(std::string_view beginLine, std::size_t end) {
   const auto start = static_cast<std::size_t>(beginLine.data() - Text().data());
   TYEncBlock block;
-  const std::size_t taken = ReadYEncBlock(Text().substr(start, end - start), block);
+  const std::size_t taken = ReadYEncBlock(Text().substr(start, end - start), block,
+                                         [this, start](std::size_t behind) { ForgetTextBefore(start + behind); });
   message_->Attachments().Add(MakeYEncAttachment(std::move(block), GeneratedName("att.")));
   Rewind(start + taken);
 }
@@ -384,6 +452,23 @@ void TnxArticle::LoadFromStream(TStream& stream) {
   // The copy is not needed after the decoding; its room stays for the next article.
   const TStreamReuse reuse(text_);
   TnxArticleDecoder decoder(stream, text_);
+  decoder.SetMessage(this);
+  decoder.DecodeArticle();
+}
+
+void TnxArticle::LoadFromBlock(TMemoryStream& block) {
+  // The decoder reads the block where it lies; the block's room stays its own.
+  TLineStream text;
+  text.Swap(block);
+  struct GiveBack {
+    TLineStream& text;
+    TMemoryStream& block;
+    ~GiveBack() {
+      text.Clear();
+      block.Swap(text);
+    }
+  } giveBack{text, block};
+  TnxArticleDecoder decoder(text, TnxArticleDecoder::TakeText{});
   decoder.SetMessage(this);
   decoder.DecodeArticle();
 }

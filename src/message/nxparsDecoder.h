@@ -27,6 +27,10 @@ class TnxCustomDecoder {
   // The same, with the copy in text, whose room is reused: a message decoded
   // again and again keeps one buffer for it.
   TnxCustomDecoder(TStream& stream, TLineStream& text);
+  // Decodes text as it stands, without a copy; text then holds the input
+  // without its terminating line.
+  struct TakeText {};
+  TnxCustomDecoder(TLineStream& text, TakeText);
   virtual ~TnxCustomDecoder() = default;
   TnxCustomDecoder(const TnxCustomDecoder&) = delete;
   TnxCustomDecoder& operator=(const TnxCustomDecoder&) = delete;
@@ -61,6 +65,16 @@ class TnxCustomDecoder {
   std::size_t Position() { return static_cast<std::size_t>(source_.Position()); }
   // Continues reading lines at position, the end not yet reached.
   void Rewind(std::size_t position);
+  // Gives the memory of a large text back to the system behind position, in
+  // steps, once forgetting_ says that nothing before it will be read again:
+  // no rewind and no stored original can follow.
+  void ForgetTextBefore(std::size_t position);
+  // A uuencode begin line starts a line from here on: decoding it may fail,
+  // and the failure stores the whole text.
+  bool UUBeginLineAhead();
+  // Every data line from here to the end decodes without a failure; the
+  // position does not move.
+  bool DataLinesDecode(bool uuencoded);
   // Bytes from here to the next occurrence of marker, or to the end.
   std::size_t BytesBefore(std::string_view marker);
   // Bytes from here to the next line that may end a uuencoded block (one
@@ -121,6 +135,9 @@ class TnxCustomDecoder {
   bool inNestedAlternative_ = false;
   std::string outerBoundary_;
   bool topAlternative_ = false;
+  bool forgetting_ = false;
+  // The text before this has been given back.
+  std::size_t forgotten_ = 0;
 };
 
 // The decoder for news articles: the message must be a TnxArticle.

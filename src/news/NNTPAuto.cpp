@@ -37,6 +37,8 @@ void TConn::SetTimeOut(std::int32_t value) { nntp_->SetTimeOut(value); }
 
 std::int32_t TConn::MaxCallTime() const { return nntp_->MaxCallTime(); }
 void TConn::SetMaxCallTime(std::int32_t value) { nntp_->SetMaxCallTime(value); }
+std::int32_t TConn::MaxArticleSize() const { return nntp_->MaxBlockSize; }
+void TConn::SetMaxArticleSize(std::int32_t value) { nntp_->MaxBlockSize = value; }
 
 std::string TConn::NNTPLog() const { return nntp_->LogFileName; }
 void TConn::SetNNTPLog(const std::string& value) { nntp_->LogFileName = value; }

@@ -56,6 +56,10 @@ class TConn {
   // server trickles; 0 (the default): no bound. TimeOut still bounds each silence.
   std::int32_t MaxCallTime() const;
   void SetMaxCallTime(std::int32_t value);
+  // The most bytes a received article (or any other block) may hold; 0 or
+  // less for no limit.
+  std::int32_t MaxArticleSize() const;
+  void SetMaxArticleSize(std::int32_t value);
   std::string NNTPLog() const;
   void SetNNTPLog(const std::string& value);
   bool SuppressMsgBody() const;

@@ -52,8 +52,7 @@ void TnxNNTP::RetrieveArticle(const std::string& id) {
   stream.Clear();
   CheckArticleReply(SendCommand(CommandLine("ARTICLE", id)));
   ReadData(stream, lines);
-  stream.SetPosition(0);
-  article_->LoadFromStream(stream);
+  article_->LoadFromBlock(stream);
   if (OnArticleRetrieved) OnArticleRetrieved(*this);
 }
 

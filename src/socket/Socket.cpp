@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/MessageTable.h"
+#include "socket/IncomingBlock.h"
 #include "socket/SocketExceptions.h"
 
 namespace nx {
@@ -21,10 +22,6 @@ constexpr int LongestWaitMs = 1000;
 constexpr long SocketEvents =
     platform::EventRead | platform::EventWrite | platform::EventConnect | platform::EventClose;
 constexpr std::size_t LongestHostName = 127;
-// Room taken on a size the server announces before any of the block has
-// arrived; beyond it, room grows to at most this many times what has arrived.
-constexpr std::int64_t MostReserved = std::int64_t{1} << 20;
-constexpr std::size_t ArrivedGrowth = 8;
 
 // transferred * 100 / whole, rounded to the nearest integer, halves to even.
 std::int32_t Percent(std::int64_t transferred, std::int64_t whole) {
@@ -588,20 +585,6 @@ void TskSocket::FireProgress(std::int64_t transferred, std::int64_t expected) {
 
 namespace {
 
-// Where the block that starts at blockStart ends (just past its final "." CR LF),
-// given that the bytes before from were looked at already; npos while it has not ended.
-std::size_t BlockEnd(std::string_view data, std::size_t blockStart, std::size_t from) {
-  if (data.substr(blockStart, 3) == ".\r\n") return blockStart + 3;
-  // A terminator completed by the new bytes starts at most four bytes before them.
-  std::size_t at = std::max(from, blockStart + 4) - 4;
-  for (;;) {
-    at = data.find("\r\n.\r\n", at);
-    if (at == std::string_view::npos) return at;
-    if (at >= blockStart) return at + 5;
-    ++at;
-  }
-}
-
 // Removes the added dot at the start of every line of the block but its last.
 std::size_t Unstuff(char* block, std::size_t size) {
   std::size_t read = 0;
@@ -623,53 +606,49 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   if (!Connected()) RaiseError(msgNotConnected);
   std::int64_t expectedBytes = expected;
   if (SizeInLines && expected != -1) expectedBytes = std::int64_t{expected} * 76;
-  FirstReadWait();
   stream.Seek(0, SeekOrigin::End);
-  const auto blockStart = static_cast<std::size_t>(stream.Size());
-  // Room for the announced size saves regrowing a block, but the announcement
-  // is only the server's word: it is trusted as far as the bytes that have
-  // arrived bear it out.
-  const std::size_t announcedEnd =
-      expectedBytes > 0 ? blockStart + static_cast<std::size_t>(expectedBytes) + DataAreaSize : 0;
-  std::size_t reserved = 0;
-  if (expectedBytes > 0) {
-    reserved = blockStart + static_cast<std::size_t>(std::min<std::int64_t>(expectedBytes, MostReserved)) + DataAreaSize;
-    stream.Reserve(reserved);
-  }
-  std::size_t blockEnd = std::string_view::npos;
-  timeCounter_.Start();
-  while (blockEnd == std::string_view::npos) {
-    const bool buffered = inputStart_ < input_.size();
-    if (!buffered && !canceled_ && !timeCounter_.TimedOut() && ReceiveDue()) ReceiveMore(DataAreaSize);
-    const std::size_t size = static_cast<std::size_t>(stream.Size());
-    FireProgress(static_cast<std::int64_t>(size - blockStart), expectedBytes);
-    if (inputStart_ < input_.size()) {
-      const std::size_t needed = size + input_.size() - inputStart_;
-      if (needed > reserved && needed < announcedEnd) {
-        reserved = std::min(announcedEnd, blockStart + (needed - blockStart) * ArrivedGrowth);
-        stream.Reserve(reserved);
+  TIncomingBlock block(stream);
+  try {
+    FirstReadWait();
+    timeCounter_.Start();
+    while (!block.Ended()) {
+      const bool buffered = inputStart_ < input_.size();
+      if (!buffered && !canceled_ && !timeCounter_.TimedOut() && ReceiveDue()) ReceiveMore(DataAreaSize);
+      FireProgress(static_cast<std::int64_t>(block.Size()), expectedBytes);
+      if (inputStart_ < input_.size()) {
+        inputStart_ += block.Take(std::string_view(input_).substr(inputStart_));
+        if (MaxBlockSize > 0 && block.LeastContent() > static_cast<std::uint64_t>(MaxBlockSize)) RaiseBlockTooLarge();
+        timeCounter_.Start();
+        continue;
       }
-      stream.WriteBuffer(input_.data() + inputStart_, input_.size() - inputStart_);
-      input_.clear();
-      inputStart_ = 0;
-      blockEnd = BlockEnd(stream.View(), blockStart, size);
-      if (blockEnd != std::string_view::npos && blockEnd < static_cast<std::size_t>(stream.Size())) {
-        // Bytes after the block belong to whatever the server says next.
-        input_.assign(stream.View().substr(blockEnd));
-        stream.SetSize(static_cast<std::int64_t>(blockEnd));
-      }
-      timeCounter_.Start();
-      continue;
+      if (canceled_ || timeCounter_.TimedOut() || PeerEnded()) break;
+      WaitStep();
     }
-    if (canceled_ || timeCounter_.TimedOut() || PeerEnded()) break;
-    WaitStep();
+    timeCounter_.Stop();
+    RaiseWaitEnd(TWaitKind::Transfer);
+    if (!block.Ended()) RaiseError(msgConnectionClosed);
+    block.Join();
+  } catch (const ETimedOutError&) {
+    block.Discard();
+    throw;
+  } catch (...) {
+    // The rest of a block half read would be taken for the replies to come.
+    block.Discard();
+    Close();
+    throw;
   }
-  timeCounter_.Stop();
-  RaiseWaitEnd(TWaitKind::Transfer);
-  if (blockEnd == std::string_view::npos) RaiseError(msgConnectionClosed);
-  const std::size_t kept = Unstuff(stream.Memory() + blockStart, blockEnd - blockStart);
+  const auto blockStart = static_cast<std::size_t>(stream.Size() - static_cast<std::int64_t>(block.Size()));
+  const std::size_t kept = Unstuff(stream.Memory() + blockStart, static_cast<std::size_t>(block.Size()));
   stream.SetSize(static_cast<std::int64_t>(blockStart + kept));
   stream.Seek(0, SeekOrigin::End);
+}
+
+void TskSocket::RaiseBlockTooLarge() {
+  timeCounter_.Stop();
+  std::string msg = MessageText(msgBlockTooLarge, std::to_string(MaxBlockSize));
+  if (OnError) OnError(*this, msg);
+  Close();
+  throw ESocketError(msg);
 }
 
 void TskSocket::SendStream(TStream& stream) {

@@ -38,7 +38,9 @@ class TskSocket {
   void SendLine(const std::string& line, const std::optional<std::string>& logText = std::nullopt);
   std::int32_t ReadReply(std::string& line);
   // Appends the incoming dot-terminated block, its final "." line included and
-  // stuffed dots removed. expected: size hint for progress, -1 for none.
+  // stuffed dots removed. expected: size hint for progress, -1 for none. Any
+  // failure leaves the stream as it was; one other than a time-out closes
+  // the connection, since the rest of the block would follow the next command.
   void ReadData(TMemoryStream& stream, std::int32_t expected);
   // Sends the whole stream from its start with dot-stuffing; the caller sends
   // the final "." line.
@@ -61,6 +63,9 @@ class TskSocket {
   bool SizeInLines = false;
   std::string ServiceName;
   bool CloseOnTimeOutError = true;
+  // The most bytes a received block may hold (its lines as sent, the final
+  // "." line left out); 0 or less for no bound. A larger one ends the connection.
+  std::int32_t MaxBlockSize = 0;
   bool SuppressBody = true;
   TNotifyEvent OnOpen;
   TNotifyEvent OnClosing;
@@ -115,6 +120,7 @@ class TskSocket {
   [[noreturn]] void RaiseTlsFailure(const platform::TlsFailure& failure);
   // Ends the connection with msg as the error.
   [[noreturn]] void RaiseTlsError(std::string msg);
+  [[noreturn]] void RaiseBlockTooLarge();
   void FireProgress(std::int64_t transferred, std::int64_t expected);
   void WriteLog();
   void Log(const std::string& entry);

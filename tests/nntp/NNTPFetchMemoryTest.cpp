@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "FakeClientSession.h"
 #include "HeapCounter.h"
+#include "TestHelpers.h"
 #include "codec/Base64.h"
 #include "nntp/NNTP.h"
+#include "socket/SocketExceptions.h"
 
 namespace nx {
 namespace {
+
+using test::MessageOf;
 
 // An article whose body is one base64 attachment of bytes bytes, and its head
 // (with "Lines", as a server gives it) as the HEAD block.
@@ -79,6 +84,35 @@ TEST(NNTPFetchMemory, ALaterFetchReusesTheRoomAndAHugeArticleDoesNotStayInIt) {
   const HeapUse large = Fetch(s, huge.bytes);
   // Held: the new attachment less the old one, not the room its text took.
   EXPECT_LT(large.held, huge.bytes) << "held " << large.held << " after an article of " << huge.text.size();
+  EXPECT_TRUE(s.End().empty());
+}
+
+// Under a memory cap the fetch of a huge article fails inside its block: the
+// connection must end then, or the article's remaining lines would be read
+// as the replies to the next commands.
+TEST(NNTPFetchMemory, AnAllocationFailureInsideTheBlockEndsTheConnection) {
+  const AttachmentArticle huge = MakeArticle(3 * 1024 * 1024);
+  Session s;
+  s.Greeted()
+      .Expect("GROUP g").Reply("211 1 1 1 g")
+      .Expect("HEAD").Reply("221 1 <1@x> head").Send(huge.head)
+      .Expect("ARTICLE").Reply("220 1 <1@x> article").Send(huge.text.substr(0, 600 * 1024))
+      .ExpectClose();
+  s.Start();
+  s.client->SetNewsGroup("g");
+
+  test::SetHeapLimit(test::HeapInUse() + 256 * 1024);
+  bool failed = false;
+  try {
+    s.client->RetrieveCurrentArticle();
+  } catch (const std::bad_alloc&) {
+    failed = true;
+  }
+  test::SetHeapLimit(0);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(s.client->Connected());
+  EXPECT_EQ(MessageOf<ESocketError>([&] { s.client->RetrieveCurrentArticle(); }),
+            "You have to connect to the server first");
   EXPECT_TRUE(s.End().empty());
 }
 

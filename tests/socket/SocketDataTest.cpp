@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "FakeServer.h"
 #include "HeapCounter.h"
+#include "TestHelpers.h"
 #include "socket/Socket.h"
 #include "socket/SocketExceptions.h"
 #include "core/TempFileStream.h"
@@ -17,6 +19,7 @@ namespace nx {
 namespace {
 
 using test::FakeServer;
+using test::MessageOf;
 
 void Connect(TskSocket& socket, FakeServer& server) {
   server.Start();
@@ -173,6 +176,93 @@ TEST(SocketReadData, APeerClosingMidBlockEndsTheReadAtOnce) {
   TMemoryStream stream;
   EXPECT_EQ(test::MessageOf<ESocketError>([&] { socket.ReadData(stream, -1); }), "Connection closed by the server");
   EXPECT_FALSE(socket.Connected());
+  EXPECT_TRUE(server.Finish().empty());
+}
+
+struct LimitCase {
+  const char* name;
+  std::vector<std::string> pieces;  // sent with a pause between them
+  std::int32_t limit;
+  bool refused;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class SocketReadDataLimit : public testing::TestWithParam<LimitCase> {};
+
+// The limit counts the block's lines as sent, without the final "." line; a
+// larger block ends at once, before its end arrives, and closes the
+// connection, leaving the stream as it was.
+TEST_P(SocketReadDataLimit, ABlockOverTheLimitEndsTheConnection) {
+  FakeServer server;
+  server.Accept();
+  for (const std::string& piece : GetParam().pieces) server.Send(piece).Stall(30);
+  // A refused block ends before the rest arrives (a wait for it would end with the time-out).
+  if (GetParam().refused) server.ExpectClose();
+  TskSocket socket;
+  socket.TimeCounter().SetTimeOut(2);
+  socket.MaxBlockSize = GetParam().limit;
+  Connect(socket, server);
+  TMemoryStream stream;
+  stream.WriteString("before\r\n");
+  if (GetParam().refused) {
+    EXPECT_EQ(MessageOf<ESocketError>([&] { socket.ReadData(stream, -1); }),
+              "Article too large: more than " + std::to_string(GetParam().limit) + " bytes");
+    EXPECT_FALSE(socket.Connected());
+    EXPECT_EQ(stream.View(), "before\r\n");
+  } else {
+    socket.ReadData(stream, -1);
+    EXPECT_TRUE(socket.Connected());
+    EXPECT_EQ(stream.View().substr(0, 8), "before\r\n");
+    EXPECT_TRUE(stream.View().ends_with(".\r\n"));
+  }
+  socket.Close();
+  EXPECT_TRUE(server.Finish().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SocketReadDataLimit,
+    testing::Values(LimitCase{"AtTheLimit", {"abc\r\n.\r\n"}, 5, false},
+                    LimitCase{"OneOver", {"abcd\r\n.\r\n"}, 5, true},
+                    LimitCase{"FinalLineSplitAtTheLimit", {"abc\r\n.", "\r", "\n"}, 5, false},
+                    LimitCase{"EmptyBlock", {".\r\n"}, 1, false},
+                    LimitCase{"StuffedDotsCountAsSent", {"..a\r\n.\r\n"}, 4, true},
+                    LimitCase{"OverBeforeTheEndArrives", {std::string(70000, 'y') + "\r\n", "yyy"}, 65536, true},
+                    LimitCase{"ZeroIsNoLimit", {std::string(70000, 'y') + "\r\n.\r\n"}, 0, false},
+                    LimitCase{"BelowZeroIsNoLimit", {"abc\r\n.\r\n"}, -1, false}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+
+// A memory stream that cannot hold more than a number of bytes, as a process
+// under a memory cap fails to grow one.
+class TCappedStream : public TMemoryStream {
+ public:
+  explicit TCappedStream(std::size_t most) : most_(most) { Reserve(std::size_t{1} << 20); }
+  std::size_t Write(const void* buffer, std::size_t count) override {
+    if (static_cast<std::size_t>(Size()) + count > most_) throw std::bad_alloc();
+    return TMemoryStream::Write(buffer, count);
+  }
+
+ private:
+  std::size_t most_;
+};
+
+// The rest of a block cut by a failure would be read as the replies to the
+// next commands: the connection ends instead, whatever the failure was.
+TEST(SocketReadData, AFailureInsideTheBlockClosesTheConnection) {
+  std::string lines;
+  while (lines.size() < 200000) lines += std::string(70, 'y') + "\r\n";
+  FakeServer server;
+  server.Accept().Send(lines).ExpectClose();
+  TskSocket socket;
+  socket.TimeCounter().SetTimeOut(5);
+  Connect(socket, server);
+  TCappedStream stream(100000);
+  stream.WriteString("before\r\n");
+  EXPECT_THROW(socket.ReadData(stream, -1), std::bad_alloc);
+  EXPECT_FALSE(socket.Connected());
+  EXPECT_EQ(stream.View(), "before\r\n");
+  std::string line;
+  EXPECT_EQ(MessageOf<ESocketError>([&] { socket.ReadReply(line); }), "You have to connect to the server first");
   EXPECT_TRUE(server.Finish().empty());
 }
 

@@ -12,5 +12,8 @@ std::size_t HeapInUse();
 // Starts a new peak at the bytes in use now.
 void ResetHeapPeak();
 std::size_t HeapPeak();
+// Fails every allocation that would bring the bytes in use above limit with
+// std::bad_alloc, as a process under a memory cap sees it; 0 lifts the limit.
+void SetHeapLimit(std::size_t limit);
 
 }  // namespace nx::test

@@ -116,6 +116,8 @@ struct IConn : public IDispatch {
   virtual HRESULT STDMETHODCALLTYPE put_UseOverview(VARIANT_BOOL value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_MaxCallTime(LONG* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_MaxCallTime(LONG value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_MaxArticleSize(LONG* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_MaxArticleSize(LONG value) = 0;
 };
 
 struct IExpert : public IDispatch {

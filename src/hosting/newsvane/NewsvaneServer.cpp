@@ -112,6 +112,8 @@ constexpr std::array ConnBindings{
     BindPut<&TConn::SetUseOverview>(71),
     BindGet<&TConn::MaxCallTime>(78),
     BindPut<&TConn::SetMaxCallTime>(78),
+    BindGet<&TConn::MaxArticleSize>(79),
+    BindPut<&TConn::SetMaxArticleSize>(79),
 };
 
 // Made when the library is loaded, freed when it is unloaded.

@@ -82,6 +82,7 @@ inline constexpr TMemberDesc IConnMembers[] = {
     PropertyGet("SecurityInfo", 70, VT_BSTR),
     NX_PROPERTY("UseOverview", 71, VT_BOOL),
     NX_PROPERTY("MaxCallTime", 78, VT_I4),
+    NX_PROPERTY("MaxArticleSize", 79, VT_I4),
 };
 
 #undef NX_PROPERTY

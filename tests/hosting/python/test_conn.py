@@ -15,6 +15,7 @@ def test_new_object_reads_its_defaults(conn):
     assert (conn.WordWrapLen, conn.CharSet, conn.Lines) == (70, 1, 0)
     assert (conn.TotalArticles, conn.FirstArticle, conn.LastArticle) == (0, 0, 0)
     assert (conn.TimeOut, conn.MaxCallTime) == (60, 0)
+    assert conn.MaxArticleSize == 0
 
 
 @pytest.mark.parametrize("name, value, expected", [
@@ -26,6 +27,7 @@ def test_new_object_reads_its_defaults(conn):
     ("WordWrap", 1, True),
     ("TimeOut", 30, 30),
     ("MaxCallTime", 20, 20),
+    ("MaxArticleSize", 1 << 20, 1 << 20),
     ("Server", "news.example:1190", "news.example:1190"),
 ])
 def test_property_put_get_round_trip(conn, name, value, expected):
@@ -100,6 +102,18 @@ def test_reading_a_group(conn, news_server):
     assert conn.Response.startswith("411 ")
     assert conn.NextArticle() is True
     assert conn.Response.startswith("411 ")
+
+
+def test_an_article_over_max_article_size_fails_and_ends_the_connection(conn, news_server):
+    conn.Server = news_server
+    assert conn.SetNewsgroup("test.big") is True
+    conn.MaxArticleSize = 50000  # the articles of test.big hold about 100 KB
+    assert conn.GetArticleByNumber(conn.FirstArticle) is False
+    assert conn.Response == "Article too large: more than 50000 bytes"
+    assert conn.Connected is False
+    conn.MaxArticleSize = 0
+    assert conn.SetNewsgroup("test.one") is True
+    assert conn.GetArticleByNumber(conn.FirstArticle) is True
 
 
 def test_group_names_are_an_array_ending_with_empty(conn, news_server):

@@ -153,6 +153,19 @@ Check "overview UBound", UBound(page), 1000
 Check "overview rows", page(0)(0) & " " & page(999)(1), "1 Bench article 1000"
 Set over = Nothing
 
+' An article larger than MaxArticleSize fails the fetch and ends the connection.
+Dim sized
+Set sized = CreateObject("Newsvane.Conn")
+sized.Server = openServer
+Check "MaxArticleSize default", sized.MaxArticleSize, 0
+Check "sized: SetNewsgroup", sized.SetNewsgroup("test.big"), True
+sized.MaxArticleSize = 50000
+Check "MaxArticleSize", sized.MaxArticleSize, 50000
+Check "too large: fetch", sized.GetArticleByNumber(sized.FirstArticle), False
+Check "too large: Response", sized.Response, "Article too large: more than 50000 bytes"
+Check "too large: Connected", sized.Connected, False
+Set sized = Nothing
+
 ' --- The group list: fetched, read as an array, saved and loaded again.
 Dim names, i, hasOne, hasBench, hasDot, listFile, loaded
 listFile = scratch & "\groups.txt"
