@@ -43,7 +43,7 @@ std::vector<Notification> PumpUntil(NotificationWindow& window, std::size_t coun
 void PostsFromAnotherThreadArriveInOrder() {
   NotificationWindow window;
   std::thread poster([post = window.Poster()] {
-    for (unsigned message = 1; message <= 3; ++message) post(Notification{message, 0, 0, {}, 0});
+    for (unsigned message = 1; message <= 3; ++message) post(Notification{message, 0, 0, {}, 0, {}});
   });
   const std::vector<Notification> received = PumpUntil(window, 3);
   poster.join();
@@ -86,7 +86,7 @@ void APumpEndsAtANotificationAndTheNextDispatchesTheRest() {
   const HWND host = NewHostWindow();
   NotificationWindow window;
   ::PostMessageA(host, WM_USER + 7, 0, 0);
-  window.Post(Notification{5, 0, 0, {}, 0});
+  window.Post(Notification{5, 0, 0, {}, 0, {}});
   ::PostMessageA(host, WM_USER + 7, 0, 0);
   std::vector<unsigned> handed;
   const auto collect = [&](const Notification& notification) { handed.push_back(notification.message); };
