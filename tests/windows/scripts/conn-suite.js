@@ -109,6 +109,16 @@ function run() {
   check("ArticleDate is the Date header in UTC", localFields(fetched), utcFields(header));
   check("no article yet: ArticleDate empty", typeof new ActiveXObject("Newsvane.Conn").ArticleDate, "undefined");
 
+  // Over IPv6 when the server listens on it too: the same index page.
+  if (setting("NNTP_IPV6_HOST")) {
+    var six = new ActiveXObject("Newsvane.Conn");
+    six.Server = "[" + setting("NNTP_IPV6_HOST") + "]:" + setting("NNTP_PORT");
+    check("IPv6: SetNewsgroup", six.SetNewsgroup("test.holes"), six.Response === "" ? true : six.Response);
+    var sixRows = new VBArray(six.GetNextOverview(100)).toArray();
+    check("IPv6: index rows", sixRows.length, indexRows.length);
+    check("IPv6: first row", new VBArray(sixRows[0]).toArray().join("|"), first.join("|"));
+  }
+
   // A uuencoded post with 8-bit text (ISO-8859-1) and an attachment, read back.
   var attachFile = scratch + "\\notes.txt";
   var text = "Caf\u00e9 cr\u00e8me, na\u00efve";
