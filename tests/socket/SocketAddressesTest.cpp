@@ -120,5 +120,29 @@ TEST(SocketAddresses, AResolverWithoutAnswersIsAnError) {
   EXPECT_EQ(asked.back(), "2001:db8::1");
 }
 
+// The library's own resolver: numeric addresses of both families, with no
+// name server asked.
+TEST(SocketAddresses, TheResolverAnswersNumericAddressesOfBothFamilies) {
+  TskWinsock& binding = Winsock();
+  ASSERT_EQ(binding.WSAStartup(0x0101), 0);
+  platform::NotificationWindow window;
+  for (const auto& [name, wanted] : {std::pair{"::1", Loopback6()}, {"127.0.0.1", Loopback4()}}) {
+    const platform::AsyncHandle request = binding.WSAAsyncGetAddrInfo(window, platform::AddressLookupMessage, name);
+    ASSERT_NE(request, 0U) << name;
+    std::vector<platform::Notification> received;
+    for (int round = 0; round < 100 && received.empty(); ++round) {
+      window.Pump(100, [&](const platform::Notification& notification) { received.push_back(notification); });
+    }
+    ASSERT_EQ(received.size(), 1U) << name;
+    EXPECT_EQ(received[0].handle, request);
+    EXPECT_EQ(platform::NotificationError(received[0].lParam), 0) << name;
+    ASSERT_FALSE(received[0].found.empty()) << name;
+    EXPECT_EQ(received[0].found[0].family, wanted.family) << name;
+    EXPECT_EQ(received[0].found[0].address, wanted.address) << name;
+    EXPECT_EQ(received[0].found[0].address6, wanted.address6) << name;
+  }
+  binding.WSACleanup();
+}
+
 }  // namespace
 }  // namespace nx
