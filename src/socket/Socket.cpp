@@ -304,9 +304,11 @@ void TskSocket::LookupPort() {
 void TskSocket::Connect() {
   // Each address has the whole time-out; a refusal or a time-out moves on to
   // the next, and the last one's ends the connect as a single address's does.
+  // A time-out left by the service lookup ends the first attempt as before.
+  const bool timedOutBefore = timeCounter_.TimedOut();
   for (std::size_t next = 0;; ++next) {
     if (next > 0) OpenAnotherSocket(candidates_[next].family);
-    const bool last = next + 1 >= candidates_.size();
+    const bool last = timedOutBefore || next + 1 >= candidates_.size();
     if (ConnectTo(candidates_[next], last)) return;
   }
 }
