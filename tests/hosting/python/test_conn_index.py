@@ -3,8 +3,11 @@ against the local INN, held against Python's nntplib and email.utils."""
 
 import datetime
 import email.header
+import email.parser
 import email.utils
 import os
+import socket
+import threading
 import uuid
 import warnings
 
@@ -83,6 +86,84 @@ def test_index_pages_equal_nntplib_over_and_page_as_header_pages(news_server):
     for page, current in pages:
         assert (headers.GetNextArticleHeaders(7), headers.CurrentArticle) == \
             (tuple((row[0], row[1]) for row in page[:-1]) + (None,), current)
+
+
+class NoOverviewProxy:
+    """Relays a reader session to the local INN, but as a server without an
+    overview: OVER is left out of CAPABILITIES, and OVER and XOVER are unknown."""
+
+    MULTI_LINE = {100, 101, 215, 220, 221, 222, 224, 225, 230, 231}
+
+    def __init__(self):
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.address = "127.0.0.1:%d" % self.listener.getsockname()[1]
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            client, _ = self.listener.accept()
+            threading.Thread(target=self.session, args=(client,), daemon=True).start()
+
+    def session(self, client):
+        upstream = socket.create_connection((os.environ["NNTP_HOST"], int(os.environ["NNTP_PORT"])))
+        server_in, client_in = upstream.makefile("rb"), client.makefile("rb")
+        client.sendall(server_in.readline())
+        for command in client_in:
+            verb = command.split(b" ")[0].strip().upper()
+            if verb in (b"OVER", b"XOVER"):
+                client.sendall(b"500 Unknown command\r\n")
+                continue
+            upstream.sendall(command)
+            status = server_in.readline()
+            answer = [status]
+            if status[:3].isdigit() and int(status[:3]) in self.MULTI_LINE:
+                for line in server_in:
+                    if not (verb == b"CAPABILITIES" and line.strip().upper().startswith(b"OVER")):
+                        answer.append(line)
+                    if line == b".\r\n":
+                        break
+            client.sendall(b"".join(answer))
+            if verb == b"QUIT":
+                break
+        client.close()
+        upstream.close()
+
+
+def count_header(headers, name):
+    try:
+        return int(headers.get(name, "0"))
+    except ValueError:
+        return 0
+
+
+def test_without_an_overview_the_rows_come_from_head_with_the_same_fields(news_server, tmp_path):
+    proxy = NoOverviewProxy()
+    conn = automation.CreateObject("Newsvane.Conn")
+    conn.Server = proxy.address
+    conn.NNTPLog = str(tmp_path / "session.log")
+    pages = index_pages(conn, "test.holes", 7)
+    rows = [row for page, _ in pages for row in page[:-1]]
+    del conn
+    sent = (tmp_path / "session.log").read_text().splitlines()
+    # One overview asked for and refused, then a HEAD per article.
+    asked = [i for i, line in enumerate(sent) if "OVER" in line]
+    assert [sent[i] for i in asked] == ["XOVER 1-8"] and sent[asked[0] + 1] == "500 Unknown command"
+    assert sum(line == "HEAD" for line in sent) == 25
+    assert [len(page) - 1 for page, _ in pages] == [7, 7, 7, 4, 0]
+    # The overview's fields, but bytes and lines from the Bytes and Lines headers (0 without them).
+    expected = []
+    with reference_server() as server:
+        server.group("test.holes")
+        for row in expected_rows("test.holes"):
+            _, head = server.head(row[0])
+            headers = email.parser.BytesHeaderParser().parsebytes(b"\r\n".join(head.lines) + b"\r\n\r\n")
+            expected.append(row[:7] + (count_header(headers, "Bytes"), count_header(headers, "Lines")))
+    assert rows == expected
+    # The pages and the current article after each are those of the overview.
+    with_overview = automation.CreateObject("Newsvane.Conn")
+    with_overview.Server = news_server
+    assert [(len(page), current) for page, current in pages] == \
+        [(len(page), current) for page, current in index_pages(with_overview, "test.holes", 7)]
 
 
 def test_an_empty_group_has_one_empty_page(news_server):
