@@ -4,7 +4,8 @@
 // prints "fetch <seconds>" (the first COUNT articles of BIG_GROUP fetched by
 // number and decoded, attachments included) and "headers <seconds>" (header
 // records of HEADER_GROUP in batches of 100 until HEADERS are read) and
-// "overview <seconds>" (the same pages with UseOverview); with a TLS port also
+// "overview <seconds>" (the same pages with UseOverview) and "index <seconds>"
+// (the same pages of index rows with GetNextOverview); with a TLS port also
 // "tls <seconds>", the fetch again over TLS from the first byte. Each
 // connection, its greeting and handshake come before the clock.
 #include <chrono>
@@ -50,11 +51,14 @@ bool Fetch(nx::TConn& conn, const std::string& group, long count) {
   return Failed("fetch", "only " + std::to_string(attached) + " attachment bytes");
 }
 
-// Pages of 100 header rows until wanted subjects are read.
-bool PagedSubjects(const char* job, nx::TConn& conn, long wanted) {
+using PageMember = nx::TConn::TVariant (nx::TConn::*)(std::int32_t);
+
+// Pages of 100 rows (header rows, or index rows with page set to
+// GetNextOverview) until wanted subjects are read.
+bool PagedSubjects(const char* job, nx::TConn& conn, long wanted, PageMember page = &nx::TConn::GetNextArticleHeaders) {
   long subjects = 0;
   while (subjects < wanted) {
-    const nx::TConn::TVariant rows = conn.GetNextArticleHeaders(100);
+    const nx::TConn::TVariant rows = (conn.*page)(100);
     // Every page ends with one empty element; a page of that alone is the end.
     if (rows.UpperBound() < 1) break;
     for (const nx::TConn::TVariant& row : rows.AsArray()) {
@@ -93,6 +97,10 @@ int main(int argc, char** argv) {
           conn.SetUseOverview(true);
           if (!conn.SetNewsgroup(headerGroup)) return Failed("overview", conn.Response());
           return PagedSubjects("overview", conn, wanted);
+        }) &&
+        conn.SetNewsgroup(bigGroup) && Timed("index", [&] {
+          if (!conn.SetNewsgroup(headerGroup)) return Failed("index", conn.Response());
+          return PagedSubjects("index", conn, wanted, &nx::TConn::GetNextOverview);
         });
     if (ok && argc == 9) {
       nx::TConn secure;

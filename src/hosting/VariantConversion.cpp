@@ -169,6 +169,7 @@ HRESULT VariantToValue(const VARIANT& variant, TVariant& value) {
     case VT_I4: value = TVariant(std::int32_t{variant.lVal}); return S_OK;
     case VT_BOOL: value = TVariant(variant.boolVal != VARIANT_FALSE); return S_OK;
     case VT_BSTR: value = TVariant(Text(variant.bstrVal)); return S_OK;
+    case VT_DATE: value = TVariant(TVariant::TDate{variant.dblVal}); return S_OK;
     case VT_ARRAY | VT_VARIANT: {
       SAFEARRAY* array = variant.parray;
       if (array == nullptr || array->cDims != 1) return DISP_E_BADVARTYPE;
@@ -193,6 +194,7 @@ HRESULT ValueToVariant(const TVariant& value, VARIANT& variant) {
       return S_OK;
     case TVariant::Kind::Int16: variant.vt = VT_I2; variant.iVal = value.AsInt16(); return S_OK;
     case TVariant::Kind::Int32: variant.vt = VT_I4; variant.lVal = value.AsInt32(); return S_OK;
+    case TVariant::Kind::Date: variant.vt = VT_DATE; variant.dblVal = value.AsDate(); return S_OK;
     case TVariant::Kind::String:
       variant.bstrVal = AllocBstr(TAnsiCodePage::Current().ToUtf16(value.AsString()));
       if (variant.bstrVal == nullptr) return E_OUTOFMEMORY;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Variant.h"
@@ -91,6 +92,13 @@ class TConn {
   // Header pages from the server's overview (OVER or XOVER) when it offers one.
   bool UseOverview() const;
   void SetUseOverview(bool value);
+  // The next page of index rows, paged as GetNextArticleHeaders with
+  // UseOverview: per article number, subject, sender name and address, date,
+  // message id, references, bytes and lines.
+  TVariant GetNextOverview(std::int32_t intCount);
+  // The fetched article's Date as an automation date in UTC; empty when it has
+  // none that can be read.
+  const TVariant& ArticleDate() const { return articleDate_; }
   std::int32_t Lines() const { return lines_; }
 
   // Header texts: filled by a fetch, set by the script for a post.
@@ -164,6 +172,8 @@ class TConn {
   void TakeArticleFields();
   // Copies the header values of a header record into the fields.
   void TakeHeaderFields(const std::vector<std::string>& headers);
+  // A header's text as header pages show it.
+  static std::string HeaderText(const std::vector<std::string>& headers, std::string_view name);
 
   // Owned for the object's whole life; the client is freed before the article.
   std::unique_ptr<TnxArticle> article_;
@@ -175,6 +185,7 @@ class TConn {
   std::string subject_, fromName_, fromAddress_, replyTo_, organization_, followUpTo_;
   std::string expirationDate_, distribution_, groups_, contentType_, references_, dateTime_;
   std::int32_t lines_ = 0;
+  TVariant articleDate_;
   TPostCharSet charSet_ = TPostCharSet::USASCII;
   std::string customCharSet_;
   TPostEncoding encoding_ = TPostEncoding::MIME;

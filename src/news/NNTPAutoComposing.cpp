@@ -44,6 +44,7 @@ void TConn::PrepareToPost() {
     text->clear();
   }
   lines_ = 0;
+  articleDate_ = TVariant();
   attachFiles_.clear();
   article_->Body().clear();
   article_->Headers().clear();

@@ -2,6 +2,7 @@
 #include "core/nxutils.h"
 #include "message/nxmsg.h"
 #include "core/Recorded.h"
+#include "news/DateValue.h"
 #include "news/NNTPAuto.h"
 #include "nntp/NNTP.h"
 
@@ -29,6 +30,7 @@ void TConn::TakeArticleFields() {
   fromName_ = article_->Sender().Name();
   fromAddress_ = article_->Sender().Address();
   dateTime_ = GetHeaderValue(headers, "Date");
+  articleDate_ = DateValue(dateTime_);
   groups_ = article_->NewsGroups();
   replyTo_ = GetHeaderValue(headers, "Reply-To");
   organization_ = GetHeaderValue(headers, "Organization");
@@ -49,6 +51,7 @@ void TConn::TakeHeaderFields(const std::vector<std::string>& headers) {
   subject_ = GetHeaderValue(headers, "Subject");
   SplitAddress(GetHeaderValue(headers, "From"), fromAddress_, fromName_);
   dateTime_ = GetHeaderValue(headers, "Date");
+  articleDate_ = DateValue(dateTime_);
   groups_ = GetHeaderValue(headers, "Newsgroups");
   replyTo_ = GetHeaderValue(headers, "Reply-To");
   organization_ = GetHeaderValue(headers, "Organization");
@@ -101,6 +104,10 @@ std::string TConn::GetHeaderField(const std::string& strFieldName) {
 bool TConn::UseOverview() const { return nntp_->UseOverview; }
 void TConn::SetUseOverview(bool value) { nntp_->UseOverview = value; }
 
+std::string TConn::HeaderText(const std::vector<std::string>& headers, std::string_view name) {
+  return GetHeaderValue(headers, name);
+}
+
 TConn::TVariant TConn::GetNextArticleHeaders(std::int32_t intCount) {
   const TCallTimeBound bound(nntp_->TimeCounter());
   nntp_->RetrieveNextHeaders(intCount, false);
@@ -109,7 +116,7 @@ TConn::TVariant TConn::GetNextArticleHeaders(std::int32_t intCount) {
   rows.reserve(static_cast<std::size_t>(records.Count()) + 1);
   for (int i = 0; i < records.Count(); ++i) {
     const TnxNgInfoItem& record = records.Items(i);
-    rows.emplace_back(TVariant::Array{TVariant(record.ArticleNumber), TVariant(GetHeaderValue(record, "Subject"))});
+    rows.emplace_back(TVariant::Array{TVariant(record.ArticleNumber), TVariant(HeaderText(record, "Subject"))});
   }
   rows.emplace_back();  // the array ends with one empty element
   return TVariant(std::move(rows));

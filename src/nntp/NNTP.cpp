@@ -3,6 +3,7 @@
 #include "nntp/CommandLine.h"
 #include "nntp/ReplyWords.h"
 #include "core/MessageTable.h"
+#include "socket/ServerAddress.h"
 #include "socket/SocketExceptions.h"
 #include "platform/AsciiCase.h"
 
@@ -62,7 +63,7 @@ void TnxNNTP::NegotiateTls() {
 }
 
 platform::TlsSettings TnxNNTP::TlsSettingsForServer() const {
-  return {.host = Server.substr(0, Server.find(':')), .verifyServer = VerifyServer, .caFile = CAFile};
+  return {.host = HostOfServer(Server), .verifyServer = VerifyServer, .caFile = CAFile};
 }
 
 void TnxNNTP::Logout() {

@@ -83,6 +83,11 @@ class TnxNNTP : public TnxMailBase {
   // stopped; append keeps the records of earlier batches. With UseOverview
   // the records come from the overview when the server offers one.
   void RetrieveNextHeaders(std::int32_t count, bool append);
+  // The same batch as RetrieveNextHeaders with UseOverview, whatever
+  // UseOverview says: from the overview when the server offers one (its
+  // records then carry the byte and line counts as "Bytes" and "Lines"),
+  // else by HEAD and NEXT.
+  void RetrieveNextIndexRows(std::int32_t count);
   // Validates, renders and posts Article.
   void Post();
 
@@ -139,6 +144,8 @@ class TnxNNTP : public TnxMailBase {
   // NEXT for a first batch whose first article is gone; false when no
   // article follows (421), or none is current to move on from (420).
   bool MoveToFirstExisting();
+  // RetrieveNextHeaders by HEAD and NEXT per article.
+  void WalkNextHeaders(std::int32_t count, bool append);
   // The overview form of RetrieveNextHeaders; false, with nothing changed,
   // when the server offers no overview.
   bool RetrieveOverviewHeaders(std::int32_t count, bool append);

@@ -80,6 +80,16 @@ void TnxNNTP::RetrieveHeaders(TnxNgInfoItem& record) {
 void TnxNNTP::RetrieveNextHeaders(std::int32_t count, bool append) {
   CheckGroupSelected();
   if (UseOverview && RetrieveOverviewHeaders(count, append)) return;
+  WalkNextHeaders(count, append);
+}
+
+void TnxNNTP::RetrieveNextIndexRows(std::int32_t count) {
+  CheckGroupSelected();
+  if (RetrieveOverviewHeaders(count, false)) return;
+  WalkNextHeaders(count, false);
+}
+
+void TnxNNTP::WalkNextHeaders(std::int32_t count, bool append) {
   if (!append) headerList_.Clear();
   if (batchPosition_ == -1) {
     try {

@@ -7,9 +7,11 @@ namespace nx {
 
 namespace {
 
-// The header fields that open every overview line after the number, in their
-// fixed order; the counts after them are the server's, not header fields.
-constexpr std::array<std::string_view, 5> FieldHeaders = {"Subject", "From", "Date", "Message-ID", "References"};
+// The fields that open every overview line after the number, in their fixed
+// order, by the header names the records give them: five header fields, then
+// the server's byte and line counts.
+constexpr std::array<std::string_view, 7> FieldHeaders = {"Subject",    "From",  "Date", "Message-ID",
+                                                          "References", "Bytes", "Lines"};
 
 bool TakeNumber(std::string_view digits, std::int32_t& number) {
   if (digits.empty() || digits.size() > 10) return false;

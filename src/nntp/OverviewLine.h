@@ -13,8 +13,9 @@ namespace nx {
 // References, byte count, line count, then any the server adds).
 struct TOverviewLine {
   std::int32_t number = 0;
-  // The header fields among them as header lines ("Subject: ...",
-  // "From: ...", ...); empty ones are left out, except the subject.
+  // The fields up to the line count as header lines ("Subject: ...",
+  // "From: ...", ..., "Bytes: 280", "Lines: 3"); empty ones are left out,
+  // except the subject.
   std::vector<std::string> headers;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@ constexpr int SocketError = -1;
 using AsyncHandle = std::uintptr_t;
 
 constexpr int AddressFamilyInet = 2;
+// The Windows Sockets number; the stand-in maps it to the local one.
+constexpr int AddressFamilyInet6 = 23;
 constexpr int SocketTypeStream = 1;
 constexpr std::uint32_t AddressNone = 0xFFFFFFFFu;
 
@@ -25,6 +28,7 @@ constexpr std::uint32_t AddressNone = 0xFFFFFFFFu;
 constexpr unsigned HostLookupMessage = 1172;
 constexpr unsigned ServiceLookupMessage = 1173;
 constexpr unsigned SocketEventMessage = 1174;
+constexpr unsigned AddressLookupMessage = 1175;
 constexpr long EventRead = 1;
 constexpr long EventWrite = 2;
 constexpr long EventConnect = 16;
@@ -39,6 +43,16 @@ constexpr int ErrorTryAgain = 11002;
 constexpr int ErrorNoRecovery = 11003;
 constexpr int ErrorNoData = 11004;
 
+// An IPv4 address (family AddressFamilyInet, address) or an IPv6 one
+// (AddressFamilyInet6, address6 and its scope) with a port.
+struct SocketAddressIn {
+  std::uint16_t family = AddressFamilyInet;
+  std::uint16_t port = 0;       // network order
+  std::uint32_t address = 0;    // network order
+  std::array<std::uint8_t, 16> address6{};
+  std::uint32_t scopeId = 0;
+};
+
 // A notification: the message number, the request or socket it concerns, and
 // a long parameter holding the error number in its high 16 bits and, for
 // socket events, the event in its low 16 bits. Lookups carry their result.
@@ -48,16 +62,12 @@ struct Notification {
   std::uint32_t lParam = 0;
   std::vector<std::uint32_t> addresses;  // network order
   std::uint16_t port = 0;                // network order
+  // An address lookup's answer, IPv6 and IPv4 in the resolver's order (ports 0).
+  std::vector<SocketAddressIn> found;
 };
 
 constexpr std::uint16_t NotificationError(std::uint32_t lParam) { return static_cast<std::uint16_t>(lParam >> 16); }
 constexpr std::uint16_t NotificationEvent(std::uint32_t lParam) { return static_cast<std::uint16_t>(lParam & 0xFFFF); }
-
-struct SocketAddressIn {
-  std::uint16_t family = AddressFamilyInet;
-  std::uint16_t port = 0;       // network order
-  std::uint32_t address = 0;    // network order
-};
 
 class NotificationWindow;
 
@@ -92,6 +102,10 @@ using WSAIsBlockingFunction = bool (*)();
 using WSACancelBlockingCallFunction = int (*)();
 using WSAAsyncGetHostByNameFunction = AsyncHandle (*)(NotificationWindow* window, unsigned message,
                                                       const char* name);
+// Our own asynchronous form of the resolver's getaddrinfo: the IPv6 and IPv4
+// addresses of a name or of a numeric address, posted with message.
+using WSAAsyncGetAddrInfoFunction = AsyncHandle (*)(NotificationWindow* window, unsigned message,
+                                                    const char* name);
 using WSAAsyncGetServByNameFunction = AsyncHandle (*)(NotificationWindow* window, unsigned message,
                                                       const char* name, const char* protocol);
 using WSACancelAsyncRequestFunction = int (*)(AsyncHandle request);

@@ -7,6 +7,7 @@
 
 #include "core/MessageTable.h"
 #include "socket/IncomingBlock.h"
+#include "socket/ServerAddress.h"
 #include "socket/SocketExceptions.h"
 
 namespace nx {
@@ -30,25 +31,6 @@ std::int32_t Percent(std::int64_t transferred, std::int64_t whole) {
   const std::int64_t twiceRest = 2 * (scaled % whole);
   if (twiceRest > whole || (twiceRest == whole && quotient % 2 != 0)) ++quotient;
   return static_cast<std::int32_t>(quotient);
-}
-
-// The port written after the first ":" of a server, or 0 when there is none.
-std::uint16_t ExplicitPort(const std::string& server) {
-  const auto colon = server.find(':');
-  if (colon == std::string::npos) return 0;
-  const std::string text = server.substr(colon + 1);
-  const char* first = text.data();
-  if (!text.empty() && text[0] == '+') ++first;
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || first == text.data() + text.size()) return 0;
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) % 65536);
-}
-
-std::string DottedAddress(std::uint32_t networkOrder) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&networkOrder);
-  return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
-         std::to_string(bytes[3]);
 }
 
 }  // namespace
@@ -187,8 +169,7 @@ void TskSocket::Open() {
   ++startupCount_;
   LookupHost();
   LookupPort();
-  const platform::SocketHandle socket =
-      binding_.socket(platform::AddressFamilyInet, platform::SocketTypeStream, 0);
+  const platform::SocketHandle socket = binding_.socket(candidates_.front().family, platform::SocketTypeStream, 0);
   if (socket == platform::InvalidSocket) RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
   socket_ = socket;
 }
@@ -203,9 +184,9 @@ void TskSocket::HandleNotification(const platform::Notification& notification) {
   errorCode_ = error;
   errorPending_ = error != 0;
   switch (notification.message) {
-    case platform::HostLookupMessage:
+    case platform::AddressLookupMessage:
       hostFound_ = true;
-      foundAddresses_ = notification.addresses;
+      candidates_ = notification.found;
       break;
     case platform::ServiceLookupMessage:
       serviceFound_ = true;
@@ -273,15 +254,20 @@ void TskSocket::RaiseWaitEnd(TWaitKind kind) {
 }
 
 void TskSocket::LookupHost() {
-  const std::string host = Server.substr(0, Server.find(':'));
+  const std::string host = HostOfServer(Server);
   // Longer names are beyond what a lookup accepts.
   if (host.size() > LongestHostName) RaiseError(platform::ErrorHostNotFound);
-  const std::uint32_t address = binding_.inet_addr(host);
-  if (address != platform::AddressNone) {
-    address_ = address;
+  candidates_.clear();
+  platform::SocketAddressIn address;
+  address.address = binding_.inet_addr(host);
+  hostLookedUp_ = address.address == platform::AddressNone;
+  if (!hostLookedUp_) {
+    candidates_.push_back(address);
+    address_ = address.address;
     return;
   }
-  pendingRequest_ = binding_.WSAAsyncGetHostByName(window_, platform::HostLookupMessage, host);
+  // Names and IPv6 addresses: every address the resolver gives, in its order.
+  pendingRequest_ = binding_.WSAAsyncGetAddrInfo(window_, platform::AddressLookupMessage, host);
   if (pendingRequest_ == 0) RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
   timeCounter_.Start();
   WaitUntil([this] { return hostFound_ || timeCounter_.TimedOut() || canceled_; });
@@ -289,9 +275,9 @@ void TskSocket::LookupHost() {
   pendingRequest_ = 0;
   RaiseWaitEnd(TWaitKind::HostLookup);
   WaitStep(false);
-  const std::uint32_t found = foundAddresses_.empty() ? platform::AddressNone : foundAddresses_.front();
-  address_ = binding_.inet_addr(DottedAddress(found));
-  if (address_ == platform::AddressNone) RaiseError(msgErrorResolvingHost);
+  if (candidates_.empty()) RaiseError(msgErrorResolvingHost);
+  const platform::SocketAddressIn& first = candidates_.front();
+  address_ = first.family == platform::AddressFamilyInet ? first.address : 0;
 }
 
 void TskSocket::LookupPort() {
@@ -319,22 +305,51 @@ void TskSocket::LookupPort() {
 }
 
 void TskSocket::Connect() {
+  // Each address has the whole time-out; a refusal or a time-out moves on to
+  // the next, and the last one's ends the connect as a single address's does.
+  // A time-out left by the service lookup ends the first attempt as before.
+  const bool timedOutBefore = timeCounter_.TimedOut();
+  for (std::size_t next = 0;; ++next) {
+    if (next > 0) OpenAnotherSocket(candidates_[next].family);
+    const bool last = timedOutBefore || next + 1 >= candidates_.size();
+    if (ConnectTo(candidates_[next], last)) return;
+  }
+}
+
+bool TskSocket::ConnectTo(platform::SocketAddressIn address, bool last) {
   if (canceled_) DoCancel();
+  errorPending_ = false;
   if (binding_.WSAAsyncSelect(socket_, window_, platform::SocketEventMessage, SocketEvents) != 0) {
     RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
   }
   timeCounter_.Start();
-  platform::SocketAddressIn address;
   address.port = binding_.htons(port_);
-  address.address = address_;
   if (binding_.connect(socket_, address) != 0) {
     const int code = binding_.WSAGetLastError();
-    if (code != platform::ErrorWouldBlock) RaiseError(static_cast<std::uint16_t>(code));
+    if (code != platform::ErrorWouldBlock && last) RaiseError(static_cast<std::uint16_t>(code));
+    if (code != platform::ErrorWouldBlock) return false;
   }
-  // A refused connection reports an error here, which does not end the wait.
-  WaitUntil([this] { return connectDone_ || canceled_ || timeCounter_.TimedOut(); });
+  // A refused connection reports an error here, which ends the wait only when
+  // another address is left to try.
+  WaitUntil([&] { return connectDone_ || canceled_ || timeCounter_.TimedOut() || (errorPending_ && !last); });
   timeCounter_.Stop();
+  if (!last && !connectDone_ && !canceled_) {
+    timeCounter_.SetTimedOut(false);
+    return false;
+  }
   RaiseWaitEnd(TWaitKind::Connect);
+  // Which of a looked-up host's addresses answered (an IPv4 address written in
+  // Server says so itself).
+  if (hostLookedUp_) Log("Connected to " + AddressText(address) + ":" + std::to_string(port_));
+  return true;
+}
+
+void TskSocket::OpenAnotherSocket(int family) {
+  binding_.closesocket(std::exchange(socket_, platform::InvalidSocket));
+  errorPending_ = false;
+  const platform::SocketHandle socket = binding_.socket(family, platform::SocketTypeStream, 0);
+  if (socket == platform::InvalidSocket) RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
+  socket_ = socket;
 }
 
 void TskSocket::SendBytes(const char* data, std::size_t size, bool restartOnProgress) {

@@ -89,6 +89,11 @@ class TskSocket {
   [[noreturn]] void DoCancel();
   void LookupHost();
   void LookupPort();
+  // One connect attempt to address (its port set from Port); false, with the
+  // socket left for the next attempt, when it failed and last is false.
+  bool ConnectTo(platform::SocketAddressIn address, bool last);
+  // Replaces the socket of a failed attempt with a new one of family.
+  void OpenAnotherSocket(int family);
 
  private:
   template <class Done>
@@ -133,7 +138,9 @@ class TskSocket {
   std::uint32_t address_ = 0;
   std::uint16_t port_ = 0;
   int startupCount_ = 0;
-  std::vector<std::uint32_t> foundAddresses_;
+  // The addresses to try, IPv6 and IPv4 in the resolver's order.
+  std::vector<platform::SocketAddressIn> candidates_;
+  bool hostLookedUp_ = false;
   std::uint16_t foundPort_ = 0;
   bool canceled_ = false;
   bool hostFound_ = false;

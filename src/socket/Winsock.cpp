@@ -89,6 +89,11 @@ platform::AsyncHandle TskWinsock::WSAAsyncGetHostByName(platform::NotificationWi
   return Bind<platform::WSAAsyncGetHostByNameFunction>("WSAAsyncGetHostByName")(&window, message, name.c_str());
 }
 
+platform::AsyncHandle TskWinsock::WSAAsyncGetAddrInfo(platform::NotificationWindow& window, unsigned message,
+                                                      const std::string& name) const {
+  return Bind<platform::WSAAsyncGetAddrInfoFunction>("WSAAsyncGetAddrInfo")(&window, message, name.c_str());
+}
+
 platform::AsyncHandle TskWinsock::WSAAsyncGetServByName(platform::NotificationWindow& window, unsigned message,
                                                         const std::string& name,
                                                         const std::string& protocol) const {

@@ -44,6 +44,8 @@ class TskWinsock {
   int WSACancelBlockingCall() const;
   platform::AsyncHandle WSAAsyncGetHostByName(platform::NotificationWindow& window, unsigned message,
                                               const std::string& name) const;
+  platform::AsyncHandle WSAAsyncGetAddrInfo(platform::NotificationWindow& window, unsigned message,
+                                            const std::string& name) const;
   platform::AsyncHandle WSAAsyncGetServByName(platform::NotificationWindow& window, unsigned message,
                                               const std::string& name, const std::string& protocol) const;
   int WSACancelAsyncRequest(platform::AsyncHandle request) const;

@@ -33,9 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "\t280\t3\tXref: host g:12",
                  12,
                  {"Subject: Hello =?UTF-8?Q?w=C3=B6rld?=", "From: Ann <ann@x>", "Date: Tue, 1 Dec 2026 10:00:00 GMT",
-                  "Message-ID: <12@x>", "References: <1@x> <5@x>"}},
-        ReadCase{"EmptyFieldsLeftOutButTheSubject", "7\t\tAnn <ann@x>\t\t<7@x>\t\t10\t1", 7,
-                 {"Subject: ", "From: Ann <ann@x>", "Message-ID: <7@x>"}},
+                  "Message-ID: <12@x>", "References: <1@x> <5@x>", "Bytes: 280", "Lines: 3"}},
+        ReadCase{"EmptyFieldsLeftOutButTheSubject", "7\t\tAnn <ann@x>\t\t<7@x>\t\t\t1", 7,
+                 {"Subject: ", "From: Ann <ann@x>", "Message-ID: <7@x>", "Lines: 1"}},
         ReadCase{"SubjectAlone", "2147483647\tLast one", 2147483647, {"Subject: Last one"}},
         ReadCase{"BlanksKeptInsideTheSubject", "3\t  two  blanks  \t", 3, {"Subject:   two  blanks  "}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });

@@ -122,7 +122,8 @@ platform::AsyncHandle ServiceNeverFound(platform::NotificationWindow*, unsigned,
 
 TskWinsock::FunctionFinder WithStandInLookups() {
   return [](const std::string& name) -> platform::GenericFunction {
-    if (name == "WSAAsyncGetHostByName") return reinterpret_cast<platform::GenericFunction>(&HostNotFound);
+    if (name == "WSAAsyncGetHostByName" || name == "WSAAsyncGetAddrInfo")
+      return reinterpret_cast<platform::GenericFunction>(&HostNotFound);
     if (name == "WSAAsyncGetServByName") return reinterpret_cast<platform::GenericFunction>(&ServiceNeverFound);
     return platform::FindSocketFunction(name);
   };

@@ -113,6 +113,14 @@ void CheckConn(const std::wstring& scratch) {
   }
   VariantClear(&groups);
 
+  // The last slots: no article fetched yet has no date; index rows need a group.
+  VARIANT date;
+  VariantInit(&date);
+  Check("get_ArticleDate", conn->get_ArticleDate(&date) == S_OK && date.vt == VT_EMPTY);
+  VARIANT index;
+  VariantInit(&index);
+  Check("GetNextOverview without a group", conn->GetNextOverview(5, &index) == E_UNEXPECTED);
+
   // A member that needs a group fails with the error information.
   VARIANT headers;
   Check("escaping failure", conn->GetNextArticleHeaders(5, &headers) == E_UNEXPECTED);

@@ -110,6 +110,8 @@ constexpr std::array ConnBindings{
     BindGet<&TConn::SecurityInfo>(70),
     BindGet<&TConn::UseOverview>(71),
     BindPut<&TConn::SetUseOverview>(71),
+    BindMethod<&TConn::GetNextOverview>(74),
+    BindGet<&TConn::ArticleDate>(75),
     BindGet<&TConn::MaxCallTime>(78),
     BindPut<&TConn::SetMaxCallTime>(78),
     BindGet<&TConn::MaxArticleSize>(79),

@@ -3,6 +3,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "hosting/scripthost/AutomationError.h"
@@ -66,6 +67,17 @@ void ToVariant(const py::handle& value, VARIANT& variant) {
   }
 }
 
+// An automation date as a datetime in UTC, to the millisecond. Before
+// 1899-12-30 the whole days count back and the fraction still forward.
+py::object DateTime(double days) {
+  const py::module_ datetime = py::module_::import("datetime");
+  const double whole = std::trunc(days);
+  const long long milliseconds =
+      static_cast<long long>(whole) * 86'400'000 + std::llround(std::fabs(days - whole) * 86'400'000);
+  const py::object start = datetime.attr("datetime")(1899, 12, 30, 0, 0, 0, 0, datetime.attr("timezone").attr("utc"));
+  return start + datetime.attr("timedelta")(0, 0, 0, milliseconds);
+}
+
 py::object FromVariant(const VARIANT& variant) {
   switch (variant.vt) {
     case VT_EMPTY: return py::none();
@@ -73,6 +85,7 @@ py::object FromVariant(const VARIANT& variant) {
     case VT_I2: return py::int_(variant.iVal);
     case VT_I4: return py::int_(variant.lVal);
     case VT_BSTR: return py::cast(BstrText(variant.bstrVal));
+    case VT_DATE: return DateTime(variant.dblVal);
     case VT_ARRAY | VT_VARIANT: {
       SAFEARRAY* array = variant.parray;
       py::tuple items(array->rgsabound[0].cElements);

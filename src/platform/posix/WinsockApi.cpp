@@ -189,6 +189,39 @@ bool ResolveHost(const char* name, std::vector<std::uint32_t>* addresses, int* e
   return true;
 }
 
+// Every IPv6 and IPv4 address of name, in the resolver's order.
+bool ResolveAddresses(const char* name, std::vector<SocketAddressIn>* found, int* error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* result = nullptr;
+  const int status = ::getaddrinfo(name, nullptr, &hints, &result);
+  if (status != 0) {
+    *error = ToLookupError(status);
+    return false;
+  }
+  for (const addrinfo* entry = result; entry != nullptr; entry = entry->ai_next) {
+    SocketAddressIn address;
+    if (entry->ai_family == AF_INET) {
+      address.address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr;
+    } else if (entry->ai_family == AF_INET6) {
+      const auto* in6 = reinterpret_cast<const sockaddr_in6*>(entry->ai_addr);
+      address.family = AddressFamilyInet6;
+      std::memcpy(address.address6.data(), &in6->sin6_addr, address.address6.size());
+      address.scopeId = in6->sin6_scope_id;
+    } else {
+      continue;
+    }
+    found->push_back(address);
+  }
+  ::freeaddrinfo(result);
+  if (found->empty()) {
+    *error = ErrorNoData;
+    return false;
+  }
+  return true;
+}
+
 bool ResolveService(const char* name, const char* protocol, std::uint16_t* port) {
   servent entry{};
   servent* found = nullptr;
@@ -215,23 +248,35 @@ int StandInCleanup() {
 }
 
 SocketHandle StandInSocket(int family, int type, int protocol) {
-  if (family != AddressFamilyInet || type != SocketTypeStream) {
-    Fail(family != AddressFamilyInet ? 10047 : 10044);
+  const bool known = family == AddressFamilyInet || family == AddressFamilyInet6;
+  if (!known || type != SocketTypeStream) {
+    Fail(!known ? 10047 : 10044);
     return InvalidSocket;
   }
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, protocol);
+  const int socket = ::socket(family == AddressFamilyInet ? AF_INET : AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, protocol);
   if (socket < 0) FailErrno();
   return socket < 0 ? InvalidSocket : socket;
 }
 
 int StandInConnect(SocketHandle socket, const SocketAddressIn* address) {
   if (address == nullptr) return Fail(10014);
-  sockaddr_in target{};
-  target.sin_family = AF_INET;
-  target.sin_port = address->port;
-  target.sin_addr.s_addr = address->address;
+  sockaddr_storage storage{};
+  socklen_t size = sizeof(sockaddr_in);
+  if (address->family == AddressFamilyInet6) {
+    auto* target = reinterpret_cast<sockaddr_in6*>(&storage);
+    target->sin6_family = AF_INET6;
+    target->sin6_port = address->port;
+    std::memcpy(&target->sin6_addr, address->address6.data(), address->address6.size());
+    target->sin6_scope_id = address->scopeId;
+    size = sizeof(sockaddr_in6);
+  } else {
+    auto* target = reinterpret_cast<sockaddr_in*>(&storage);
+    target->sin_family = AF_INET;
+    target->sin_port = address->port;
+    target->sin_addr.s_addr = address->address;
+  }
   NotificationWindow* window = WatcherOf(socket);
-  if (::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&storage), size) == 0) {
     if (window != nullptr) window->ConnectCompleted(socket);
     return 0;
   }
@@ -295,6 +340,13 @@ AsyncHandle StandInAsyncGetHostByName(NotificationWindow* window, unsigned messa
   return StartLookup(window, message, [name = std::string(name != nullptr ? name : "")](Notification& done) {
     int error = 0;
     if (!ResolveHost(name.c_str(), &done.addresses, &error)) done.lParam = static_cast<std::uint32_t>(error) << 16;
+  });
+}
+
+AsyncHandle StandInAsyncGetAddrInfo(NotificationWindow* window, unsigned message, const char* name) {
+  return StartLookup(window, message, [name = std::string(name != nullptr ? name : "")](Notification& done) {
+    int error = 0;
+    if (!ResolveAddresses(name.c_str(), &done.found, &error)) done.lParam = static_cast<std::uint32_t>(error) << 16;
   });
 }
 
@@ -375,6 +427,7 @@ GenericFunction FindSocketFunction(const std::string& name) {
       {"WSAIsBlocking", Erase<WSAIsBlockingFunction>(StandInIsBlocking)},
       {"WSACancelBlockingCall", Erase<WSACancelBlockingCallFunction>(StandInCancelBlockingCall)},
       {"WSAAsyncGetHostByName", Erase<WSAAsyncGetHostByNameFunction>(StandInAsyncGetHostByName)},
+      {"WSAAsyncGetAddrInfo", Erase<WSAAsyncGetAddrInfoFunction>(StandInAsyncGetAddrInfo)},
       {"WSAAsyncGetServByName", Erase<WSAAsyncGetServByNameFunction>(StandInAsyncGetServByName)},
       {"WSACancelAsyncRequest", Erase<WSACancelAsyncRequestFunction>(StandInCancelAsyncRequest)},
       {"WSAAsyncSelect", Erase<WSAAsyncSelectFunction>(StandInAsyncSelect)},

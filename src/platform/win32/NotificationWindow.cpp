@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/win32/AbortiveClose.h"
+#include "platform/win32/AddressLookup.h"
 #include "platform/win32/LookupAreas.h"
 #include "platform/win32/Windows.h"
 
@@ -100,13 +101,15 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case HostLookupMessage:
     case ServiceLookupMessage:
+    case AddressLookupMessage:
     case SocketEventMessage: {
       if (queue == nullptr) break;
       Notification notification;
       notification.message = message;
       notification.handle = static_cast<std::uintptr_t>(wParam);
       notification.lParam = static_cast<std::uint32_t>(lParam);
-      if (message != SocketEventMessage) TakeLookupResult(notification);
+      if (message == AddressLookupMessage) TakeAddressLookupResult(notification);
+      else if (message != SocketEventMessage) TakeLookupResult(notification);
       if (message == SocketEventMessage && notification.lParam == static_cast<std::uint32_t>(EventClose)) {
         notification.lParam |= std::uint32_t{AbortiveCloseError(notification.handle)} << 16;
       }

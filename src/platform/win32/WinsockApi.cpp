@@ -14,11 +14,13 @@
 
 #include "platform/NotificationWindow.h"
 #include "platform/win32/AbortiveClose.h"
+#include "platform/win32/AddressLookup.h"
 #include "platform/win32/LookupAreas.h"
 #include "platform/win32/ModuleDetach.h"
 #include "platform/win32/Windows.h"
 
 #include <winsock2.h>
+#include <ws2tcpip.h>
 
 namespace nx::platform {
 
@@ -71,11 +73,30 @@ int Startup(std::uint16_t version) {
 
 int Cleanup() { return Real<int(WSAAPI*)()>(kCleanup)(); }
 
+using SocketCall = SOCKET(WSAAPI*)(int, int, int);
+using ConnectCall = int(WSAAPI*)(SOCKET, const sockaddr*, int);
+
+// IPv6 sockets come from the system socket library, which wsock32.dll lacks.
 SocketHandle OpenSocket(int family, int type, int protocol) {
-  return FromSystem(Real<SOCKET(WSAAPI*)(int, int, int)>(kSocket)(family, type, protocol));
+  if (family == AddressFamilyInet6) {
+    const auto open = reinterpret_cast<SocketCall>(reinterpret_cast<void (*)()>(SystemSocketFunction("socket")));
+    if (open == nullptr) return FromSystem(INVALID_SOCKET);
+    return FromSystem(open(family, type, protocol));
+  }
+  return FromSystem(Real<SocketCall>(kSocket)(family, type, protocol));
 }
 
 int Connect(SocketHandle socket, const SocketAddressIn* address) {
+  if (address->family == AddressFamilyInet6) {
+    const auto connect = reinterpret_cast<ConnectCall>(reinterpret_cast<void (*)()>(SystemSocketFunction("connect")));
+    if (connect == nullptr) return SOCKET_ERROR;
+    sockaddr_in6 target{};
+    target.sin6_family = AF_INET6;
+    target.sin6_port = address->port;
+    std::memcpy(&target.sin6_addr, address->address6.data(), address->address6.size());
+    target.sin6_scope_id = address->scopeId;
+    return connect(ToSystem(socket), reinterpret_cast<const sockaddr*>(&target), sizeof target);
+  }
   sockaddr_in target{};
   target.sin_family = AF_INET;
   target.sin_port = address->port;
@@ -129,7 +150,12 @@ AsyncHandle AsyncGetServByName(NotificationWindow* window, unsigned message, con
   return KeepArea(request, LookupKind::Service, std::move(area));
 }
 
+AsyncHandle AsyncGetAddrInfo(NotificationWindow* window, unsigned message, const char* name) {
+  return StartAddressLookup(WindowOf(window), message, name != nullptr ? name : "");
+}
+
 int CancelAsyncRequest(AsyncHandle request) {
+  if (CancelAddressLookup(request)) return 0;
   return Real<int(WSAAPI*)(HANDLE)>(kCancelAsyncRequest)(reinterpret_cast<HANDLE>(request));
 }
 
@@ -233,6 +259,11 @@ GenericFunction FindSocketFunction(const std::string& name) {
       {"gethostname", Bound<GetHostNameFunction>(kGetHostName, GetHostName)},
       {"getservbyname", Bound<GetServByNameFunction>(kGetServByName, GetServByName)},
   };
+  // The resolver is the system library's getaddrinfo, run on a thread of its own.
+  if (name == "WSAAsyncGetAddrInfo") {
+    if (LoadedLibrary() == nullptr || SystemSocketFunction("getaddrinfo") == nullptr) return nullptr;
+    return reinterpret_cast<GenericFunction>(static_cast<WSAAsyncGetAddrInfoFunction>(AsyncGetAddrInfo));
+  }
   const auto adapter = adapters.find(name);
   const HMODULE module = LoadedLibrary();
   if (adapter == adapters.end() || module == nullptr) return nullptr;

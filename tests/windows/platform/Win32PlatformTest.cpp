@@ -43,7 +43,7 @@ std::vector<Notification> PumpUntil(NotificationWindow& window, std::size_t coun
 void PostsFromAnotherThreadArriveInOrder() {
   NotificationWindow window;
   std::thread poster([post = window.Poster()] {
-    for (unsigned message = 1; message <= 3; ++message) post(Notification{message, 0, 0, {}, 0});
+    for (unsigned message = 1; message <= 3; ++message) post(Notification{message, 0, 0, {}, 0, {}});
   });
   const std::vector<Notification> received = PumpUntil(window, 3);
   poster.join();
@@ -86,7 +86,7 @@ void APumpEndsAtANotificationAndTheNextDispatchesTheRest() {
   const HWND host = NewHostWindow();
   NotificationWindow window;
   ::PostMessageA(host, WM_USER + 7, 0, 0);
-  window.Post(Notification{5, 0, 0, {}, 0});
+  window.Post(Notification{5, 0, 0, {}, 0, {}});
   ::PostMessageA(host, WM_USER + 7, 0, 0);
   std::vector<unsigned> handed;
   const auto collect = [&](const Notification& notification) { handed.push_back(notification.message); };
@@ -129,7 +129,8 @@ void TheLibraryIsFoundByNameAndAnswersThroughTheWindow() {
   for (const char* name : {"WSAStartup", "WSACleanup", "socket", "connect", "closesocket", "recv", "send", "htons",
                            "inet_addr", "WSAGetLastError", "WSAIsBlocking", "WSACancelBlockingCall",
                            "WSAAsyncGetHostByName", "WSAAsyncGetServByName", "WSACancelAsyncRequest",
-                           "WSAAsyncSelect", "gethostbyname", "gethostname", "getservbyname"}) {
+                           "WSAAsyncSelect", "gethostbyname", "gethostname", "getservbyname",
+                           "WSAAsyncGetAddrInfo"}) {
     Check(FindSocketFunction(name) != nullptr, (std::string("found ") + name).c_str());
   }
   Check(FindSocketFunction("NoSuchFunction") == nullptr, "an unknown name is not found");
@@ -155,6 +156,20 @@ void TheLibraryIsFoundByNameAndAnswersThroughTheWindow() {
   std::vector<std::uint32_t> addresses;
   Check(Find<GetHostByNameFunction>("gethostbyname")("localhost", &addresses) && addresses.front() == loopback,
         "synchronous lookup");
+  // The resolver of ws2_32.dll answers through the window too, IPv6 included.
+  const AsyncHandle addressRequest =
+      Find<WSAAsyncGetAddrInfoFunction>("WSAAsyncGetAddrInfo")(&window, AddressLookupMessage, "::1");
+  Check(addressRequest != 0, "an address lookup starts");
+  bool found6 = false;
+  for (const Notification& notification : PumpUntil(window, 1)) {
+    found6 = found6 || (notification.message == AddressLookupMessage && notification.handle == addressRequest &&
+                        NotificationError(notification.lParam) == 0 && notification.found.size() == 1 &&
+                        notification.found[0].family == AddressFamilyInet6 && notification.found[0].address6[15] == 1);
+  }
+  Check(found6, "::1 answered as an IPv6 address through the window");
+  const SocketHandle socket6 = Find<SocketFunction>("socket")(AddressFamilyInet6, SocketTypeStream, 0);
+  Check(socket6 != InvalidSocket, "an IPv6 socket");
+  if (socket6 != InvalidSocket) Find<CloseSocketFunction>("closesocket")(socket6);
   const SocketHandle socket = Find<SocketFunction>("socket")(AddressFamilyInet, SocketTypeStream, 0);
   Check(socket != InvalidSocket, "a socket");
   Check(Find<WSAAsyncSelectFunction>("WSAAsyncSelect")(socket, &window, SocketEventMessage, 51) == 0,

@@ -1,7 +1,8 @@
 // Newsvane.Conn from JScript against the project's news server: header pages
 // and the group list read with VBArray, a walk over a group with holes held
-// against its header rows, a uuencoded post with 8-bit text read back, and
-// an escaping failure caught as an exception.
+// against its header rows, an index page with its dates as JScript Dates, a
+// uuencoded post with 8-bit text read back, and an escaping failure caught as
+// an exception.
 // Arguments: the scratch directory and the body-writer program; the server
 // comes from the NNTP_* variables of scripts/news-server.
 eval((function () {
@@ -15,6 +16,15 @@ var scratch = WScript.Arguments(0);
 function setting(name) { return shell.Environment("PROCESS")(name); }
 function readFile(path) {
   return fso.GetFile(path).Size > 0 ? fso.OpenTextFile(path).ReadAll() : "";
+}
+
+// A Date's fields as "year month day hours minutes seconds", local or UTC.
+function localFields(d) {
+  return [d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()].join(" ");
+}
+function utcFields(d) {
+  return [d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate(), d.getUTCHours(), d.getUTCMinutes(),
+          d.getUTCSeconds()].join(" ");
 }
 
 function run() {
@@ -71,6 +81,43 @@ function run() {
   check("back at the first", walk.CurrentArticle, listed[0]);
   check("fetch a listed article", walk.GetArticle(String(listed[1])), true);
   check("fetched number", walk.GetHeaderField("Xref").split(":").pop(), listed[1]);
+
+  // An index page of the group with holes: the header rows' numbers and
+  // subjects, nine fields each, the date a VT_DATE that is the fetched
+  // article's ArticleDate and its Date header's moment. JScript reads a
+  // VT_DATE as local time, so its local fields are the UTC ones.
+  var index = new ActiveXObject("Newsvane.Conn");
+  index.Server = server;
+  check("index: SetNewsgroup", index.SetNewsgroup("test.holes"), true);
+  var indexRows = new VBArray(index.GetNextOverview(100)).toArray();
+  check("index: as many rows as header rows", indexRows.length - 1, listed.length);
+  check("index: ends with an empty element", typeof indexRows[indexRows.length - 1], "undefined");
+  var first = new VBArray(indexRows[0]).toArray();
+  check("index: fields", first.length, 9);
+  check("index: number", first[0], listed[0]);
+  check("index: subject", first[1], new VBArray(rows[0]).toArray()[1]);
+  check("index: sender", first[2] + " <" + first[3] + ">", "Bench Poster <bench@newsvane.test>");
+  // (Wine's JScript cannot say typeof of a VT_DATE; a Date made from it shows it is one.)
+  check("index: date is a date", isNaN(new Date(first[4]).getTime()), false);
+  check("index: message id", first[5], "<holes." + listed[0] + "@newsvane.test>");
+  check("index: bytes and lines", first[7] > 0 && first[8] > 0, true);
+  check("index: fetch", index.GetArticleByNumber(first[0]), true);
+  var fetched = new Date(index.ArticleDate);
+  check("ArticleDate is a date", isNaN(fetched.getTime()), false);
+  check("ArticleDate equals the row's date", fetched.getTime(), new Date(first[4]).getTime());
+  var header = new Date(Date.parse(index.DateTime));
+  check("ArticleDate is the Date header in UTC", localFields(fetched), utcFields(header));
+  check("no article yet: ArticleDate empty", typeof new ActiveXObject("Newsvane.Conn").ArticleDate, "undefined");
+
+  // Over IPv6 when the server listens on it too: the same index page.
+  if (setting("NNTP_IPV6_HOST")) {
+    var six = new ActiveXObject("Newsvane.Conn");
+    six.Server = "[" + setting("NNTP_IPV6_HOST") + "]:" + setting("NNTP_PORT");
+    check("IPv6: SetNewsgroup", six.SetNewsgroup("test.holes"), six.Response === "" ? true : six.Response);
+    var sixRows = new VBArray(six.GetNextOverview(100)).toArray();
+    check("IPv6: index rows", sixRows.length, indexRows.length);
+    check("IPv6: first row", new VBArray(sixRows[0]).toArray().join("|"), first.join("|"));
+  }
 
   // A uuencoded post with 8-bit text (ISO-8859-1) and an attachment, read back.
   var attachFile = scratch + "\\notes.txt";
