@@ -122,7 +122,7 @@ HRESULT TDispatchObject::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, DIS
     FillExcepInfo(excepInfo, hr);
     return DISP_E_EXCEPTION;
   }
-  if (result && member->result != VT_VOID) return ValueToVariant(value, *result);
+  if (result && member->result != VT_VOID) return ValueToVariant(value, StringForm(), *result);
   return S_OK;
 }
 
@@ -136,15 +136,15 @@ HRESULT TDispatchObject::CallFromVtable(std::size_t index, const VARIANT* args, 
   if (const HRESULT hr = ConvertArguments(member, args, values, nullptr); Failed(hr)) return hr;
   TVariant value;
   if (const HRESULT hr = Run(member, values, value); Failed(hr)) return hr;
-  return result ? ValueToVariant(value, *result) : S_OK;
+  return result ? ValueToVariant(value, StringForm(), *result) : S_OK;
 }
 
 HRESULT TDispatchObject::ConvertArguments(const TMemberDesc& member, const VARIANT* args,
-                                          std::vector<TVariant>& values, UINT* argErr) {
+                                          std::vector<TVariant>& values, UINT* argErr) const {
   values.resize(member.paramCount);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const UINT position = static_cast<UINT>(member.paramCount - 1 - i);
-    const HRESULT hr = ArgumentToValue(args[position], member.params[i].type, values[i]);
+    const HRESULT hr = ArgumentToValue(args[position], member.params[i].type, StringForm(), values[i]);
     if (Failed(hr)) {
       if (argErr) *argErr = position;
       return hr;
@@ -155,7 +155,7 @@ HRESULT TDispatchObject::ConvertArguments(const TMemberDesc& member, const VARIA
 
 HRESULT TDispatchObject::Run(const TMemberDesc& member, const std::vector<TVariant>& args, TVariant& value) {
   const std::size_t index = static_cast<std::size_t>(&member - library_.iface.members.data());
-  return GuardedCall(library_, [&] { value = CallMember(index, args); });
+  return GuardedCall(library_, [&] { value = CallMember(index, args); }, StringForm());
 }
 
 }  // namespace nx::hosting

@@ -5,6 +5,7 @@
 
 #include "hosting/DualInterface.h"
 #include "hosting/ServerCounters.h"
+#include "hosting/StringForm.h"
 #include "hosting/TypeLibDescription.h"
 #include "platform/Variant.h"
 
@@ -51,6 +52,8 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
   // Runs the member at index of the description with arguments already
   // converted to its parameter types; its result is of the member's type.
   virtual TVariant CallMember(std::size_t index, const std::vector<TVariant>& args) = 0;
+  // How the object's strings cross the interface now; asked at every call.
+  virtual TTextForm StringForm() const { return TTextForm::AnsiCodePage; }
 
  private:
   class TInner final : public IUnknown {
@@ -69,8 +72,8 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
   const TMemberDesc* Select(DISPID dispid, WORD flags) const;
   // The member's arguments (last first) converted to its parameter types;
   // on failure argErr (when given) is the position of the one that failed.
-  static HRESULT ConvertArguments(const TMemberDesc& member, const VARIANT* args, std::vector<TVariant>& values,
-                                  UINT* argErr);
+  HRESULT ConvertArguments(const TMemberDesc& member, const VARIANT* args, std::vector<TVariant>& values,
+                           UINT* argErr) const;
   // Runs the member under the failure guard: S_OK with its result in value,
   // or the guard's failure.
   HRESULT Run(const TMemberDesc& member, const std::vector<TVariant>& args, TVariant& value);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/Exception.h"
-#include "platform/AnsiCodePage.h"
 #include "platform/ErrorInfo.h"
 
 namespace nx::hosting {
@@ -24,14 +23,13 @@ std::string MessageOf(const std::exception_ptr& failure) {
 
 }  // namespace
 
-HRESULT RaiseToHResult(const TTypeLibDesc& library, const std::exception_ptr& failure) {
+HRESULT RaiseToHResult(const TTypeLibDesc& library, const std::exception_ptr& failure, TTextForm form) {
   try {
     ICreateErrorInfo* create = nullptr;
     if (Failed(CreateErrorInfo(&create))) return E_UNEXPECTED;
-    const TAnsiCodePage& codePage = TAnsiCodePage::Current();
     create->SetGUID(library.iface.iid);
-    create->SetSource(codePage.ToUtf16(library.ProgID()).c_str());
-    create->SetDescription(codePage.ToUtf16(MessageOf(failure)).c_str());
+    create->SetSource(StringToUtf16(library.ProgID(), form).c_str());
+    create->SetDescription(StringToUtf16(MessageOf(failure), form).c_str());
     IErrorInfo* info = nullptr;
     if (Succeeded(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
       SetErrorInfo(0, info);

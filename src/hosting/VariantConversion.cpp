@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "platform/AnsiCodePage.h"
 #include "platform/AutoString.h"
 #include "platform/AsciiCase.h"
 
@@ -16,8 +15,8 @@ using namespace platform;
 
 namespace {
 
-std::string Text(BSTR text) {
-  return TAnsiCodePage::Current().FromUtf16(std::u16string_view(text, SysStringLen(text)));
+std::string Text(BSTR text, TTextForm form) {
+  return StringFromUtf16(std::u16string_view(text, SysStringLen(text)), form);
 }
 
 std::string Trimmed(const std::string& text) {
@@ -45,7 +44,7 @@ HRESULT NumberOf(const VARIANT& argument, long long& number) {
     case VT_R8: return Rounded(argument.dblVal, number);
     case VT_BOOL: number = argument.boolVal ? -1 : 0; return S_OK;
     case VT_BSTR: {
-      const std::string text = Trimmed(Text(argument.bstrVal));
+      const std::string text = Trimmed(Text(argument.bstrVal, TTextForm::AnsiCodePage));
       const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
       const char* end = text.data() + text.size();
       const auto [stop, error] = std::from_chars(begin, end, number);
@@ -115,7 +114,7 @@ HRESULT ToInteger(const VARIANT& argument, TVariant& value) {
 
 HRESULT ToBoolean(const VARIANT& argument, TVariant& value) {
   if (argument.vt == VT_BSTR) {
-    const std::string text = Trimmed(Text(argument.bstrVal));
+    const std::string text = Trimmed(Text(argument.bstrVal, TTextForm::AnsiCodePage));
     if (ascii::EqualNoCase(text, "true") || ascii::EqualNoCase(text, "false")) {
       value = TVariant(ascii::EqualNoCase(text, "true"));
       return S_OK;
@@ -129,7 +128,7 @@ HRESULT ToBoolean(const VARIANT& argument, TVariant& value) {
   return S_OK;
 }
 
-HRESULT ToString(const VARIANT& argument, TVariant& value) {
+HRESULT ToString(const VARIANT& argument, TTextForm form, TVariant& value) {
   switch (argument.vt) {
     case VT_EMPTY: value = TVariant(std::string()); return S_OK;
     case VT_I2: value = TVariant(std::to_string(argument.iVal)); return S_OK;
@@ -137,38 +136,38 @@ HRESULT ToString(const VARIANT& argument, TVariant& value) {
     case VT_R4: value = TVariant(RealText(argument.fltVal)); return S_OK;
     case VT_R8: value = TVariant(RealText(argument.dblVal)); return S_OK;
     case VT_BOOL: value = TVariant(std::string(argument.boolVal ? "True" : "False")); return S_OK;
-    case VT_BSTR: value = TVariant(Text(argument.bstrVal)); return S_OK;
+    case VT_BSTR: value = TVariant(Text(argument.bstrVal, form)); return S_OK;
     default: return DISP_E_TYPEMISMATCH;
   }
 }
 
 }  // namespace
 
-HRESULT ArgumentToValue(const VARIANT& reference, VARTYPE declared, TVariant& value) {
+HRESULT ArgumentToValue(const VARIANT& reference, VARTYPE declared, TTextForm form, TVariant& value) {
   // An omitted argument: no parameter has a default to stand in for it.
   if (reference.vt == VT_ERROR && reference.scode == DISP_E_PARAMNOTFOUND) return DISP_E_PARAMNOTFOUND;
   VARIANT argument;
   if (const HRESULT hr = Dereferenced(reference, argument); Failed(hr)) return hr;
   switch (declared) {
-    case VT_BSTR: return ToString(argument, value);
+    case VT_BSTR: return ToString(argument, form, value);
     case VT_I2: return ToInteger<std::int16_t>(argument, value);
     case VT_I4: return ToInteger<std::int32_t>(argument, value);
     case VT_BOOL: return ToBoolean(argument, value);
     case VT_VARIANT: {
-      const HRESULT hr = VariantToValue(argument, value);
+      const HRESULT hr = VariantToValue(argument, form, value);
       return hr == DISP_E_BADVARTYPE ? DISP_E_TYPEMISMATCH : hr;
     }
     default: return DISP_E_TYPEMISMATCH;
   }
 }
 
-HRESULT VariantToValue(const VARIANT& variant, TVariant& value) {
+HRESULT VariantToValue(const VARIANT& variant, TTextForm form, TVariant& value) {
   switch (variant.vt) {
     case VT_EMPTY: value = TVariant(); return S_OK;
     case VT_I2: value = TVariant(std::int16_t{variant.iVal}); return S_OK;
     case VT_I4: value = TVariant(std::int32_t{variant.lVal}); return S_OK;
     case VT_BOOL: value = TVariant(variant.boolVal != VARIANT_FALSE); return S_OK;
-    case VT_BSTR: value = TVariant(Text(variant.bstrVal)); return S_OK;
+    case VT_BSTR: value = TVariant(Text(variant.bstrVal, form)); return S_OK;
     case VT_DATE: value = TVariant(TVariant::TDate{variant.dblVal}); return S_OK;
     case VT_ARRAY | VT_VARIANT: {
       SAFEARRAY* array = variant.parray;
@@ -176,7 +175,7 @@ HRESULT VariantToValue(const VARIANT& variant, TVariant& value) {
       TVariant::Array items(array->rgsabound[0].cElements);
       const auto* elements = static_cast<const VARIANT*>(array->pvData);
       for (std::size_t i = 0; i < items.size(); ++i)
-        if (const HRESULT hr = VariantToValue(elements[i], items[i]); Failed(hr)) return hr;
+        if (const HRESULT hr = VariantToValue(elements[i], form, items[i]); Failed(hr)) return hr;
       value = TVariant(std::move(items));
       return S_OK;
     }
@@ -184,7 +183,7 @@ HRESULT VariantToValue(const VARIANT& variant, TVariant& value) {
   }
 }
 
-HRESULT ValueToVariant(const TVariant& value, VARIANT& variant) {
+HRESULT ValueToVariant(const TVariant& value, TTextForm form, VARIANT& variant) {
   VariantInit(&variant);
   switch (value.GetKind()) {
     case TVariant::Kind::Empty: return S_OK;
@@ -196,7 +195,7 @@ HRESULT ValueToVariant(const TVariant& value, VARIANT& variant) {
     case TVariant::Kind::Int32: variant.vt = VT_I4; variant.lVal = value.AsInt32(); return S_OK;
     case TVariant::Kind::Date: variant.vt = VT_DATE; variant.dblVal = value.AsDate(); return S_OK;
     case TVariant::Kind::String:
-      variant.bstrVal = AllocBstr(TAnsiCodePage::Current().ToUtf16(value.AsString()));
+      variant.bstrVal = AllocBstr(StringToUtf16(value.AsString(), form));
       if (variant.bstrVal == nullptr) return E_OUTOFMEMORY;
       variant.vt = VT_BSTR;
       return S_OK;
@@ -206,7 +205,7 @@ HRESULT ValueToVariant(const TVariant& value, VARIANT& variant) {
       if (array == nullptr) return E_OUTOFMEMORY;
       auto* elements = static_cast<VARIANT*>(array->pvData);
       for (std::size_t i = 0; i < items.size(); ++i) {
-        if (const HRESULT hr = ValueToVariant(items[i], elements[i]); Failed(hr)) {
+        if (const HRESULT hr = ValueToVariant(items[i], form, elements[i]); Failed(hr)) {
           SafeArrayDestroy(array);
           return hr;
         }

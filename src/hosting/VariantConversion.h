@@ -1,10 +1,12 @@
 #pragma once
 
+#include "hosting/StringForm.h"
 #include "platform/AutoVariant.h"
 #include "platform/Variant.h"
 
 // Values crossing the interface: automation variants on the outside, 8-bit
-// values below it, strings converted with the ANSI code page.
+// values below it, strings converted in the object's string form (the ANSI
+// code page, or UTF-8 in Unicode mode).
 namespace nx::hosting {
 
 using platform::HRESULT;
@@ -23,13 +25,13 @@ using platform::VARTYPE;
 // passes one left out) gives DISP_E_PARAMNOTFOUND, as no parameter has a
 // default; DISP_E_OVERFLOW for a number out of range, DISP_E_TYPEMISMATCH
 // otherwise.
-HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TVariant& value);
+HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TTextForm form, TVariant& value);
 
 // The variant as the value it holds; DISP_E_BADVARTYPE for a kind other
 // than empty, 16/32-bit integer, boolean, string and array of variants.
-HRESULT VariantToValue(const VARIANT& variant, TVariant& value);
+HRESULT VariantToValue(const VARIANT& variant, TTextForm form, TVariant& value);
 
 // A new variant holding value (the caller clears it); arrays get lower bound 0.
-HRESULT ValueToVariant(const TVariant& value, VARIANT& variant);
+HRESULT ValueToVariant(const TVariant& value, TTextForm form, VARIANT& variant);
 
 }  // namespace nx::hosting
