@@ -29,17 +29,17 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
   // The object's own (non-delegating) unknown, holding its reference count.
   IUnknown* Inner() { return &inner_; }
 
-  HRESULT QueryInterface(REFIID iid, void** object) override { return controlling_->QueryInterface(iid, object); }
-  ULONG AddRef() override { return controlling_->AddRef(); }
-  ULONG Release() override { return controlling_->Release(); }
+  HRESULT NX_STDCALL QueryInterface(REFIID iid, void** object) override { return controlling_->QueryInterface(iid, object); }
+  ULONG NX_STDCALL AddRef() override { return controlling_->AddRef(); }
+  ULONG NX_STDCALL Release() override { return controlling_->Release(); }
 
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-  HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* dispids) override;
-  HRESULT Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+  HRESULT NX_STDCALL GetTypeInfoCount(UINT* count) override;
+  HRESULT NX_STDCALL GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+  HRESULT NX_STDCALL GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* dispids) override;
+  HRESULT NX_STDCALL Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                  VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override;
 
-  HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+  HRESULT NX_STDCALL InterfaceSupportsErrorInfo(REFIID iid) override;
 
   // A call through the dual face's slot of member index, with the arguments
   // as variants (last first); result (null for a member without one) gets
@@ -56,9 +56,9 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
   class TInner final : public IUnknown {
    public:
     explicit TInner(TDispatchObject& owner) : owner_(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override;
+    HRESULT NX_STDCALL QueryInterface(REFIID iid, void** object) override;
+    ULONG NX_STDCALL AddRef() override { return ++refs_; }
+    ULONG NX_STDCALL Release() override;
 
    private:
     TDispatchObject& owner_;

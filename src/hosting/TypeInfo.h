@@ -15,21 +15,21 @@ class TTypeInfo final : public ITypeInfo {
  public:
   explicit TTypeInfo(const TTypeLibDesc& library) : library_(library) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override;
+  HRESULT NX_STDCALL QueryInterface(REFIID iid, void** object) override;
+  ULONG NX_STDCALL AddRef() override { return ++refs_; }
+  ULONG NX_STDCALL Release() override;
 
-  HRESULT GetTypeAttr(TYPEATTR** attr) override;
-  HRESULT GetFuncDesc(UINT index, FUNCDESC** desc) override;
-  HRESULT GetNames(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) override;
+  HRESULT NX_STDCALL GetTypeAttr(TYPEATTR** attr) override;
+  HRESULT NX_STDCALL GetFuncDesc(UINT index, FUNCDESC** desc) override;
+  HRESULT NX_STDCALL GetNames(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) override;
   // The member's dispatch identifier for names[0], the positions of its
   // parameters for the rest; DISP_E_UNKNOWNNAME (and DISPID_UNKNOWN in
   // each unresolved place) when any name is unknown.
-  HRESULT GetIDsOfNames(OLECHAR** names, UINT count, MEMBERID* memids) override;
-  HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString, DWORD* helpContext,
+  HRESULT NX_STDCALL GetIDsOfNames(OLECHAR** names, UINT count, MEMBERID* memids) override;
+  HRESULT NX_STDCALL GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString, DWORD* helpContext,
                            BSTR* helpFile) override;
-  void ReleaseTypeAttr(TYPEATTR* attr) override;
-  void ReleaseFuncDesc(FUNCDESC* desc) override;
+  void NX_STDCALL ReleaseTypeAttr(TYPEATTR* attr) override;
+  void NX_STDCALL ReleaseFuncDesc(FUNCDESC* desc) override;
 
  private:
   const TTypeLibDesc& library_;

@@ -15,7 +15,10 @@ namespace nx::platform {
 namespace {
 
 constexpr int REGKIND_NONE = 2;
+// The system kind the library was built for, which names its registration.
+constexpr int SYS_WIN32 = 1;
 constexpr int SYS_WIN64 = 3;
+constexpr int OwnSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
 
 void Check(HRESULT hr, const char* what) {
   if (Failed(hr)) throw std::runtime_error(std::string(what) + " failed (HRESULT " + std::to_string(hr) + ")");
@@ -45,7 +48,7 @@ void RegisterTypeLibrary(TRegistry&, const TTypeLibIdentity&, const std::string&
 
 void UnregisterTypeLibrary(TRegistry&, const TTypeLibIdentity& library) {
   if (!IsRegistered(library)) return;
-  Check(::UnRegisterTypeLib(library.libid, library.majorVersion, library.minorVersion, library.lcid, SYS_WIN64),
+  Check(::UnRegisterTypeLib(library.libid, library.majorVersion, library.minorVersion, library.lcid, OwnSysKind),
         "UnRegisterTypeLib");
 }
 
