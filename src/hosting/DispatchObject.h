@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -13,13 +14,15 @@ namespace nx::hosting {
 using namespace platform;
 
 // An automation object served through IDispatch from its type library's
-// description: name lookup, argument checks and conversion, the failure
-// guard, counted for the server. Its interface's IID gets the dual face,
-// whose vtable (DualVtable.h) reaches the same members early-bound; failures
-// set error information, as ISupportErrorInfo tells. It may be aggregated:
-// its IUnknown methods then go to the outer object, and Inner() is the
-// object's own unknown.
-class TDispatchObject : public IDispatch, public ISupportErrorInfo {
+// description: name lookup, argument checks and conversion (named arguments
+// of methods included), the failure guard, counted for the server. Its
+// interface's IID gets the dual face, whose vtable (DualVtable.h) reaches the
+// same members early-bound; failures set error information, as
+// ISupportErrorInfo tells. GetTypeInfo and IProvideClassInfo hand out the
+// platform's type information of the interface and the class. It may be
+// aggregated: its IUnknown methods then go to the outer object, and Inner()
+// is the object's own unknown.
+class TDispatchObject : public IDispatch, public ISupportErrorInfo, public IProvideClassInfo {
  public:
   TDispatchObject(const TTypeLibDesc& library, const TSlot* dualVtable, TServerCounters& counters, IUnknown* outer);
   virtual ~TDispatchObject() = default;
@@ -40,6 +43,8 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
                  VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override;
 
   HRESULT NX_STDCALL InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  HRESULT NX_STDCALL GetClassInfo(ITypeInfo** info) override;
 
   // A call through the dual face's slot of member index, with the arguments
   // as variants (last first); result (null for a member without one) gets
@@ -67,9 +72,19 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
 
   // The description entry that dispid and the invoke flags select.
   const TMemberDesc* Select(DISPID dispid, WORD flags) const;
-  // The member's arguments (last first) converted to its parameter types;
-  // on failure argErr (when given) is the position of the one that failed.
-  static HRESULT ConvertArguments(const TMemberDesc& member, const VARIANT* args, std::vector<TVariant>& values,
+  // A call's arguments in parameter order, each with its position among
+  // the caller's variants (which argErr reports).
+  struct TArguments {
+    std::array<const VARIANT*, MaxParams> values{};
+    std::array<UINT, MaxParams> positions{};
+  };
+  // The positional arguments (last first, after the named ones) and the
+  // named ones (by parameter index) of a call in parameter order;
+  // DISP_E_PARAMNOTFOUND with argErr at a name that is no free parameter.
+  static HRESULT Arrange(const TMemberDesc& member, const DISPPARAMS& params, TArguments& arranged, UINT* argErr);
+  // The arguments converted to the member's parameter types; on failure
+  // argErr (when given) is the position of the one that failed.
+  static HRESULT ConvertArguments(const TMemberDesc& member, const TArguments& args, std::vector<TVariant>& values,
                                   UINT* argErr);
   // Runs the member under the failure guard: S_OK with its result in value,
   // or the guard's failure.

@@ -8,12 +8,16 @@ namespace nx::hosting {
 
 using namespace platform;
 
-// The description of one interface handed out by IDispatch::GetTypeInfo:
+// The reduced description handed out where hosts read it (see
+// platform/ServerTypeInfo.h): of the interface, for IDispatch::GetTypeInfo,
 // its members by index, names and documentation, and the name lookup that
-// GetIDsOfNames uses (without regard to letter case, as automation does).
+// GetIDsOfNames uses (without regard to letter case, as automation does); of
+// the class, for IProvideClassInfo, its identifier and name.
 class TTypeInfo final : public ITypeInfo {
  public:
-  explicit TTypeInfo(const TTypeLibDesc& library) : library_(library) {}
+  enum class TDescribes { Interface, Class };
+
+  explicit TTypeInfo(const TTypeLibDesc& library, TDescribes describes = TDescribes::Interface);
 
   HRESULT NX_STDCALL QueryInterface(REFIID iid, void** object) override;
   ULONG NX_STDCALL AddRef() override { return ++refs_; }
@@ -33,6 +37,9 @@ class TTypeInfo final : public ITypeInfo {
 
  private:
   const TTypeLibDesc& library_;
+  GUID guid_;
+  std::string_view name_;
+  std::span<const TMemberDesc> members_;  // none for the class
   std::atomic<ULONG> refs_{1};
 };
 

@@ -114,14 +114,15 @@ class ITypeInfo : public IUnknown {
   ~ITypeInfo() = default;
 };
 
-// Whether hosts of this platform read the reduced ITypeInfo above. Windows
-// hosts call the system's full type-description interface, whose layout it
-// does not have, so servers there describe themselves to no host yet.
-#ifdef _WIN32
-inline constexpr bool HostsReadTypeInfo = false;
-#else
-inline constexpr bool HostsReadTypeInfo = true;
-#endif
+// Hands a host the type information of the object's class (the coclass),
+// from which it finds the default interface.
+class IProvideClassInfo : public IUnknown {
+ public:
+  virtual HRESULT NX_STDCALL GetClassInfo(ITypeInfo** info) = 0;
+
+ protected:
+  ~IProvideClassInfo() = default;
+};
 
 constexpr IID IID_IUnknown = ParseGuid("00000000-0000-0000-C000-000000000046");
 constexpr IID IID_IClassFactory = ParseGuid("00000001-0000-0000-C000-000000000046");
@@ -130,6 +131,7 @@ constexpr IID IID_ITypeInfo = ParseGuid("00020401-0000-0000-C000-000000000046");
 constexpr IID IID_IErrorInfo = ParseGuid("1CF2B120-547D-101B-8E65-08002B2BD119");
 constexpr IID IID_ICreateErrorInfo = ParseGuid("22F03340-547D-101B-8E65-08002B2BD119");
 constexpr IID IID_ISupportErrorInfo = ParseGuid("DF0B3D60-548F-101B-8E65-08002B2BD119");
+constexpr IID IID_IProvideClassInfo = ParseGuid("B196B283-BAB4-101A-B69C-00AA00341D07");
 // The universal marshaler named as proxy of automation-compatible interfaces.
 constexpr CLSID CLSID_PSOAInterface = ParseGuid("00020424-0000-0000-C000-000000000046");
 

@@ -3,6 +3,25 @@
 #include "platform/AutoInterfaces.h"
 #include "platform/AutoVariant.h"
 
+namespace nx::platform {
+
+// The system's ITypeLib, up to the one method the servers call. The
+// ITypeInfo it hands out is the system's too, passed on to hosts untouched.
+// (Declared outside any unnamed namespace: the compiler would otherwise take
+// the pure functions for the only ones and never call the system's.)
+class ITypeLib : public IUnknown {
+ public:
+  virtual UINT NX_STDCALL GetTypeInfoCount() = 0;
+  virtual HRESULT NX_STDCALL GetTypeInfo(UINT index, ITypeInfo** info) = 0;
+  virtual HRESULT NX_STDCALL GetTypeInfoType(UINT index, int* kind) = 0;
+  virtual HRESULT NX_STDCALL GetTypeInfoOfGuid(const GUID& guid, ITypeInfo** info) = 0;
+
+ protected:
+  ~ITypeLib() = default;
+};
+
+}  // namespace nx::platform
+
 // The system's automation functions (oleaut32), declared in terms of the
 // platform's own types, whose sizes and layouts are the system's: the
 // functions of this folder hand them through unchanged.
@@ -30,11 +49,9 @@ __declspec(dllimport) nx::platform::HRESULT NX_STDCALL SafeArrayGetUBound(nx::pl
 __declspec(dllimport) nx::platform::HRESULT NX_STDCALL SafeArrayGetElement(nx::platform::SAFEARRAY* array,
                                                                const nx::platform::LONG* index, void* value);
 
-// A type library is only registered and released here, so its IUnknown is
-// all of it that is declared.
 __declspec(dllimport) nx::platform::HRESULT NX_STDCALL LoadTypeLibEx(const nx::platform::OLECHAR* file, int regkind,
-                                                         nx::platform::IUnknown** library);
-__declspec(dllimport) nx::platform::HRESULT NX_STDCALL RegisterTypeLib(nx::platform::IUnknown* library,
+                                                                    nx::platform::ITypeLib** library);
+__declspec(dllimport) nx::platform::HRESULT NX_STDCALL RegisterTypeLib(nx::platform::ITypeLib* library,
                                                            const nx::platform::OLECHAR* fullPath,
                                                            const nx::platform::OLECHAR* helpDir);
 __declspec(dllimport) nx::platform::HRESULT NX_STDCALL UnRegisterTypeLib(const nx::platform::GUID& libid,

@@ -39,7 +39,7 @@ void RegisterTypeLibrary(TRegistry&, const TTypeLibIdentity&, const std::string&
   const TAnsiCodePage& codePage = TAnsiCodePage::Current();
   const std::u16string path = codePage.ToUtf16(modulePath);
   const std::u16string helpDir = codePage.ToUtf16(std::filesystem::path(modulePath).parent_path().string());
-  IUnknown* typeLib = nullptr;
+  ITypeLib* typeLib = nullptr;
   Check(::LoadTypeLibEx(path.c_str(), REGKIND_NONE, &typeLib), "LoadTypeLibEx");
   const HRESULT hr = ::RegisterTypeLib(typeLib, path.c_str(), helpDir.c_str());
   typeLib->Release();
