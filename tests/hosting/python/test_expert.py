@@ -178,3 +178,23 @@ def test_damaged_yenc_file_is_written_and_reported(expert, tmp_path):
     assert expert.YDecodeFile() is False
     assert expert.Error == "yEnc CRC32 mismatch"
     assert (tmp_path / "y.bin").read_bytes() == b"abc"
+
+
+# Keywords are the parameters' names (in any case), passed as named
+# arguments, as C# and VB.NET late binding pass them.
+def test_method_arguments_may_be_named(expert):
+    assert expert.HTMLEncode(strIn="a<b") == "a&lt;b"
+    assert expert.GetMIMEExt(STRMIMETYPE="image/jpeg") == expert.GetMIMEExt("image/jpeg")
+
+
+@pytest.mark.parametrize("call, code, argument", [
+    (lambda e: e.HTMLEncode(strOut="a"), automation.DISP_E_UNKNOWNNAME, None),
+    (lambda e: e.HTMLEncode("a", strIn="b"), automation.DISP_E_BADPARAMCOUNT, None),
+    (lambda e: e.HTMLEncode(strIn=("a",)), automation.DISP_E_TYPEMISMATCH, 0),
+    (lambda e: e.Base64EncodeFile(strIn="a"), automation.DISP_E_UNKNOWNNAME, None),
+])
+def test_named_argument_errors(expert, call, code, argument):
+    with pytest.raises(automation.Error) as raised:
+        call(expert)
+    assert raised.value.hresult == code
+    assert raised.value.argument == argument
