@@ -21,7 +21,7 @@ if ($c.SetNewsgroup($Group)) {
         "Failed: " + $c.Response
     }
     $rows = $c.GetNextArticleHeaders(3)      # (number, subject) rows; the last element is empty
-    foreach ($row in $rows[0..($rows.Count - 2)]) { "Header: {0} {1}" -f $row[0], $row[1] }
+    for ($i = 0; $i -lt $rows.Count - 1; $i++) { "Header: {0} {1}" -f $rows[$i][0], $rows[$i][1] }
 } else {
     "Failed: " + $c.Response
 }
