@@ -15,16 +15,16 @@ class TClassFactory final : public IClassFactory {
   TClassFactory(const TTypeLibDesc& library, TServerCounters& counters, Creator create)
       : library_(library), counters_(counters), create_(create) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override { return --refs_; }
+  HRESULT NX_STDCALL QueryInterface(REFIID iid, void** object) override;
+  ULONG NX_STDCALL AddRef() override { return ++refs_; }
+  ULONG NX_STDCALL Release() override { return --refs_; }
 
   // E_POINTER without a place for the result, which is cleared first;
   // CLASS_E_NOAGGREGATION when an outer object asks for more than IUnknown;
   // E_UNEXPECTED when making the object fails; otherwise the object's answer
   // for iid, the object being freed at once when it has none.
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
-  HRESULT LockServer(int lock) override;
+  HRESULT NX_STDCALL CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
+  HRESULT NX_STDCALL LockServer(int lock) override;
 
  private:
   const TTypeLibDesc& library_;

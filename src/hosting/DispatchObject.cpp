@@ -6,6 +6,7 @@
 #include "hosting/TypeInfo.h"
 #include "hosting/VariantConversion.h"
 #include "platform/ErrorInfo.h"
+#include "platform/ServerTypeInfo.h"
 
 namespace nx::hosting {
 
@@ -48,6 +49,9 @@ HRESULT TDispatchObject::TInner::QueryInterface(REFIID iid, void** object) {
   } else if (iid == IID_ISupportErrorInfo) {
     *object = static_cast<ISupportErrorInfo*>(&owner_);
     owner_.AddRef();
+  } else if (iid == IID_IProvideClassInfo) {
+    *object = static_cast<IProvideClassInfo*>(&owner_);
+    owner_.AddRef();
   } else {
     *object = nullptr;
     return E_NOINTERFACE;
@@ -63,16 +67,20 @@ ULONG TDispatchObject::TInner::Release() {
 
 HRESULT TDispatchObject::GetTypeInfoCount(UINT* count) {
   if (count == nullptr) return E_POINTER;
-  *count = platform::HostsReadTypeInfo ? 1 : 0;
+  *count = 1;
   return S_OK;
 }
 
 HRESULT TDispatchObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
   if (info == nullptr) return E_POINTER;
   *info = nullptr;
-  if (index != 0 || !platform::HostsReadTypeInfo) return DISP_E_BADINDEX;
-  *info = new (std::nothrow) TTypeInfo(library_);
-  return *info ? S_OK : E_OUTOFMEMORY;
+  if (index != 0) return DISP_E_BADINDEX;
+  return GetServerTypeInfo(library_.iface.iid, [this] { return new (std::nothrow) TTypeInfo(library_); }, info);
+}
+
+HRESULT TDispatchObject::GetClassInfo(ITypeInfo** info) {
+  return GetServerTypeInfo(
+      library_.clsid, [this] { return new (std::nothrow) TTypeInfo(library_, TTypeInfo::TDescribes::Class); }, info);
 }
 
 HRESULT TDispatchObject::GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID, DISPID* dispids) {
@@ -105,18 +113,10 @@ HRESULT TDispatchObject::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, DIS
   const TMemberDesc* member = Select(dispid, flags);
   if (member == nullptr) return DISP_E_MEMBERNOTFOUND;
 
-  // A property's new value is the one named argument; nothing else is named.
-  if (member->kind == INVOKE_PROPERTYPUT) {
-    if (params->cNamedArgs != 1 || params->rgdispidNamedArgs == nullptr ||
-        params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
-      return DISP_E_PARAMNOTFOUND;
-  } else if (params->cNamedArgs != 0) {
-    return DISP_E_NONAMEDARGS;
-  }
-  if (params->cArgs != member->paramCount) return DISP_E_BADPARAMCOUNT;
-
+  TArguments arranged;
+  if (const HRESULT hr = Arrange(*member, *params, arranged, argErr); Failed(hr)) return hr;
   std::vector<TVariant> args;
-  if (const HRESULT hr = ConvertArguments(*member, params->rgvarg, args, argErr); Failed(hr)) return hr;
+  if (const HRESULT hr = ConvertArguments(*member, arranged, args, argErr); Failed(hr)) return hr;
   TVariant value;
   if (const HRESULT hr = Run(*member, args, value); Failed(hr)) {
     FillExcepInfo(excepInfo, hr);
@@ -132,21 +132,59 @@ HRESULT TDispatchObject::InterfaceSupportsErrorInfo(REFIID iid) {
 
 HRESULT TDispatchObject::CallFromVtable(std::size_t index, const VARIANT* args, VARIANT* result) {
   const TMemberDesc& member = library_.iface.members[index];
+  TArguments arranged;
+  for (std::size_t i = 0; i < member.paramCount; ++i) {
+    arranged.positions[i] = static_cast<UINT>(member.paramCount - 1 - i);
+    arranged.values[i] = &args[arranged.positions[i]];
+  }
   std::vector<TVariant> values;
-  if (const HRESULT hr = ConvertArguments(member, args, values, nullptr); Failed(hr)) return hr;
+  if (const HRESULT hr = ConvertArguments(member, arranged, values, nullptr); Failed(hr)) return hr;
   TVariant value;
   if (const HRESULT hr = Run(member, values, value); Failed(hr)) return hr;
   return result ? ValueToVariant(value, StringForm(), *result) : S_OK;
 }
 
-HRESULT TDispatchObject::ConvertArguments(const TMemberDesc& member, const VARIANT* args,
+HRESULT TDispatchObject::Arrange(const TMemberDesc& member, const DISPPARAMS& params, TArguments& arranged,
+                                 UINT* argErr) {
+  const auto notFound = [argErr](UINT position) {
+    if (argErr) *argErr = position;
+    return DISP_E_PARAMNOTFOUND;
+  };
+  if (params.cNamedArgs > params.cArgs || (params.cNamedArgs > 0 && params.rgdispidNamedArgs == nullptr))
+    return E_INVALIDARG;
+  // A property's new value is its one argument, named DISPID_PROPERTYPUT.
+  if (member.kind == INVOKE_PROPERTYPUT) {
+    if (params.cNamedArgs != 1 || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT) return DISP_E_PARAMNOTFOUND;
+    if (params.cArgs != 1) return DISP_E_BADPARAMCOUNT;
+    arranged.values[0] = &params.rgvarg[0];
+    return S_OK;
+  }
+  if (params.cArgs != member.paramCount) return DISP_E_BADPARAMCOUNT;
+  const UINT positional = params.cArgs - params.cNamedArgs;
+  for (UINT i = 0; i < positional; ++i) {
+    arranged.positions[i] = params.cArgs - 1 - i;
+    arranged.values[i] = &params.rgvarg[arranged.positions[i]];
+  }
+  // Every parameter is required, so with the count right each name must
+  // take a parameter the positional ones left free, once.
+  for (UINT position = 0; position < params.cNamedArgs; ++position) {
+    const DISPID index = params.rgdispidNamedArgs[position];
+    if (index < static_cast<DISPID>(positional) || index >= static_cast<DISPID>(member.paramCount) ||
+        arranged.values[static_cast<std::size_t>(index)] != nullptr)
+      return notFound(position);
+    arranged.values[static_cast<std::size_t>(index)] = &params.rgvarg[position];
+    arranged.positions[static_cast<std::size_t>(index)] = position;
+  }
+  return S_OK;
+}
+
+HRESULT TDispatchObject::ConvertArguments(const TMemberDesc& member, const TArguments& args,
                                           std::vector<TVariant>& values, UINT* argErr) const {
   values.resize(member.paramCount);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const UINT position = static_cast<UINT>(member.paramCount - 1 - i);
-    const HRESULT hr = ArgumentToValue(args[position], member.params[i].type, StringForm(), values[i]);
+    const HRESULT hr = ArgumentToValue(*args.values[i], member.params[i].type, StringForm(), values[i]);
     if (Failed(hr)) {
-      if (argErr) *argErr = position;
+      if (argErr) *argErr = args.positions[i];
       return hr;
     }
   }

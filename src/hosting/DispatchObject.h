@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -14,13 +15,15 @@ namespace nx::hosting {
 using namespace platform;
 
 // An automation object served through IDispatch from its type library's
-// description: name lookup, argument checks and conversion, the failure
-// guard, counted for the server. Its interface's IID gets the dual face,
-// whose vtable (DualVtable.h) reaches the same members early-bound; failures
-// set error information, as ISupportErrorInfo tells. It may be aggregated:
-// its IUnknown methods then go to the outer object, and Inner() is the
-// object's own unknown.
-class TDispatchObject : public IDispatch, public ISupportErrorInfo {
+// description: name lookup, argument checks and conversion (named arguments
+// of methods included), the failure guard, counted for the server. Its
+// interface's IID gets the dual face, whose vtable (DualVtable.h) reaches the
+// same members early-bound; failures set error information, as
+// ISupportErrorInfo tells. GetTypeInfo and IProvideClassInfo hand out the
+// platform's type information of the interface and the class. It may be
+// aggregated: its IUnknown methods then go to the outer object, and Inner()
+// is the object's own unknown.
+class TDispatchObject : public IDispatch, public ISupportErrorInfo, public IProvideClassInfo {
  public:
   TDispatchObject(const TTypeLibDesc& library, const TSlot* dualVtable, TServerCounters& counters, IUnknown* outer);
   virtual ~TDispatchObject() = default;
@@ -30,17 +33,19 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
   // The object's own (non-delegating) unknown, holding its reference count.
   IUnknown* Inner() { return &inner_; }
 
-  HRESULT QueryInterface(REFIID iid, void** object) override { return controlling_->QueryInterface(iid, object); }
-  ULONG AddRef() override { return controlling_->AddRef(); }
-  ULONG Release() override { return controlling_->Release(); }
+  HRESULT NX_STDCALL QueryInterface(REFIID iid, void** object) override { return controlling_->QueryInterface(iid, object); }
+  ULONG NX_STDCALL AddRef() override { return controlling_->AddRef(); }
+  ULONG NX_STDCALL Release() override { return controlling_->Release(); }
 
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-  HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* dispids) override;
-  HRESULT Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+  HRESULT NX_STDCALL GetTypeInfoCount(UINT* count) override;
+  HRESULT NX_STDCALL GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+  HRESULT NX_STDCALL GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* dispids) override;
+  HRESULT NX_STDCALL Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                  VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override;
 
-  HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+  HRESULT NX_STDCALL InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  HRESULT NX_STDCALL GetClassInfo(ITypeInfo** info) override;
 
   // A call through the dual face's slot of member index, with the arguments
   // as variants (last first); result (null for a member without one) gets
@@ -59,9 +64,9 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
   class TInner final : public IUnknown {
    public:
     explicit TInner(TDispatchObject& owner) : owner_(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override;
+    HRESULT NX_STDCALL QueryInterface(REFIID iid, void** object) override;
+    ULONG NX_STDCALL AddRef() override { return ++refs_; }
+    ULONG NX_STDCALL Release() override;
 
    private:
     TDispatchObject& owner_;
@@ -70,9 +75,19 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
 
   // The description entry that dispid and the invoke flags select.
   const TMemberDesc* Select(DISPID dispid, WORD flags) const;
-  // The member's arguments (last first) converted to its parameter types;
-  // on failure argErr (when given) is the position of the one that failed.
-  HRESULT ConvertArguments(const TMemberDesc& member, const VARIANT* args, std::vector<TVariant>& values,
+  // A call's arguments in parameter order, each with its position among
+  // the caller's variants (which argErr reports).
+  struct TArguments {
+    std::array<const VARIANT*, MaxParams> values{};
+    std::array<UINT, MaxParams> positions{};
+  };
+  // The positional arguments (last first, after the named ones) and the
+  // named ones (by parameter index) of a call in parameter order;
+  // DISP_E_PARAMNOTFOUND with argErr at a name that is no free parameter.
+  static HRESULT Arrange(const TMemberDesc& member, const DISPPARAMS& params, TArguments& arranged, UINT* argErr);
+  // The arguments converted to the member's parameter types; on failure
+  // argErr (when given) is the position of the one that failed.
+  HRESULT ConvertArguments(const TMemberDesc& member, const TArguments& args, std::vector<TVariant>& values,
                            UINT* argErr) const;
   // Runs the member under the failure guard: S_OK with its result in value,
   // or the guard's failure.

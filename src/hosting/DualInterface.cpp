@@ -4,25 +4,25 @@
 
 namespace nx::hosting {
 
-HRESULT DualQueryInterface(TDualFace* self, REFIID iid, void** object) {
+HRESULT NX_STDCALL DualQueryInterface(TDualFace* self, REFIID iid, void** object) {
   return self->owner->QueryInterface(iid, object);
 }
 
-ULONG DualAddRef(TDualFace* self) { return self->owner->AddRef(); }
+ULONG NX_STDCALL DualAddRef(TDualFace* self) { return self->owner->AddRef(); }
 
-ULONG DualRelease(TDualFace* self) { return self->owner->Release(); }
+ULONG NX_STDCALL DualRelease(TDualFace* self) { return self->owner->Release(); }
 
-HRESULT DualGetTypeInfoCount(TDualFace* self, UINT* count) { return self->owner->GetTypeInfoCount(count); }
+HRESULT NX_STDCALL DualGetTypeInfoCount(TDualFace* self, UINT* count) { return self->owner->GetTypeInfoCount(count); }
 
-HRESULT DualGetTypeInfo(TDualFace* self, UINT index, LCID lcid, ITypeInfo** info) {
+HRESULT NX_STDCALL DualGetTypeInfo(TDualFace* self, UINT index, LCID lcid, ITypeInfo** info) {
   return self->owner->GetTypeInfo(index, lcid, info);
 }
 
-HRESULT DualGetIDsOfNames(TDualFace* self, REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* dispids) {
+HRESULT NX_STDCALL DualGetIDsOfNames(TDualFace* self, REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* dispids) {
   return self->owner->GetIDsOfNames(iid, names, count, lcid, dispids);
 }
 
-HRESULT DualInvoke(TDualFace* self, DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+HRESULT NX_STDCALL DualInvoke(TDualFace* self, DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                    VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
   return self->owner->Invoke(dispid, iid, lcid, flags, params, result, excepInfo, argErr);
 }

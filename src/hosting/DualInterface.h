@@ -21,14 +21,15 @@ struct TDualFace {
   TDispatchObject* owner;
 };
 
-// The IUnknown and IDispatch slots: each forwards to the owner.
-HRESULT DualQueryInterface(TDualFace* self, REFIID iid, void** object);
-ULONG DualAddRef(TDualFace* self);
-ULONG DualRelease(TDualFace* self);
-HRESULT DualGetTypeInfoCount(TDualFace* self, UINT* count);
-HRESULT DualGetTypeInfo(TDualFace* self, UINT index, LCID lcid, ITypeInfo** info);
-HRESULT DualGetIDsOfNames(TDualFace* self, REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* dispids);
-HRESULT DualInvoke(TDualFace* self, DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+// The IUnknown and IDispatch slots: each forwards to the owner, in the
+// platform's calling convention of interface methods.
+HRESULT NX_STDCALL DualQueryInterface(TDualFace* self, REFIID iid, void** object);
+ULONG NX_STDCALL DualAddRef(TDualFace* self);
+ULONG NX_STDCALL DualRelease(TDualFace* self);
+HRESULT NX_STDCALL DualGetTypeInfoCount(TDualFace* self, UINT* count);
+HRESULT NX_STDCALL DualGetTypeInfo(TDualFace* self, UINT index, LCID lcid, ITypeInfo** info);
+HRESULT NX_STDCALL DualGetIDsOfNames(TDualFace* self, REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* dispids);
+HRESULT NX_STDCALL DualInvoke(TDualFace* self, DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                    VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
 
 }  // namespace nx::hosting

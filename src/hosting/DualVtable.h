@@ -62,7 +62,8 @@ VARIANT Wrapped(typename TNative<Type>::In value) {
 }
 
 // The slot of member I of the table: it wraps its arguments into variants,
-// last first as Invoke gets them, and makes the same call as Invoke.
+// last first as Invoke gets them, and makes the same call as Invoke. Slots
+// take the calling convention of interface methods.
 template <const auto& Members, std::size_t I>
 struct TMemberSlot {
   static constexpr const TMemberDesc& member = Members[I];
@@ -71,16 +72,17 @@ struct TMemberSlot {
   static TSlot Make(std::index_sequence<P...>) {
     using Result = TNative<member.result>;
     if constexpr (member.result == VT_VOID) {
-      HRESULT (*slot)(TDualFace*, typename TNative<member.params[P].type>::In...) =
-          [](TDualFace* self, typename TNative<member.params[P].type>::In... args) {
+      HRESULT(NX_STDCALL * slot)(TDualFace*, typename TNative<member.params[P].type>::In...) =
+          [](TDualFace* self, typename TNative<member.params[P].type>::In... args) NX_STDCALL {
             std::array<VARIANT, sizeof...(P)> given{Wrapped<member.params[P].type>(args)...};
             std::reverse(given.begin(), given.end());
             return self->owner->CallFromVtable(I, given.data(), nullptr);
           };
       return reinterpret_cast<TSlot>(slot);
     } else {
-      HRESULT (*slot)(TDualFace*, typename TNative<member.params[P].type>::In..., typename Result::Out*) =
-          [](TDualFace* self, typename TNative<member.params[P].type>::In... args, typename Result::Out* out) {
+      HRESULT(NX_STDCALL * slot)(TDualFace*, typename TNative<member.params[P].type>::In..., typename Result::Out*) =
+          [](TDualFace* self, typename TNative<member.params[P].type>::In... args,
+             typename Result::Out* out) NX_STDCALL {
             if (out == nullptr) return E_POINTER;
             *out = {};
             std::array<VARIANT, sizeof...(P)> given{Wrapped<member.params[P].type>(args)...};

@@ -3,6 +3,7 @@
 #include "hosting/ServerRegistration.h"
 #include "platform/ModulePath.h"
 #include "platform/Registry.h"
+#include "platform/ServerTypeInfo.h"
 
 namespace nx::hosting {
 
@@ -13,6 +14,12 @@ HRESULT TInprocServer::GetClassObject(REFCLSID clsid, REFIID iid, void** object)
   *object = nullptr;
   if (clsid != library_.clsid) return CLASS_E_CLASSNOTAVAILABLE;
   return factory_.QueryInterface(iid, object);
+}
+
+HRESULT TInprocServer::CanUnloadNow() {
+  const HRESULT answer = counters_.CanUnloadNow();
+  if (answer == S_OK) platform::ReleaseServerTypeInfo();
+  return answer;
 }
 
 HRESULT TInprocServer::RegisterServer(const void* moduleAddress) {

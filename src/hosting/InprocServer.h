@@ -16,7 +16,9 @@ class TInprocServer {
   // The factory's iid interface; CLASS_E_CLASSNOTAVAILABLE (out cleared)
   // for another class.
   HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object);
-  HRESULT CanUnloadNow() const { return counters_.CanUnloadNow(); }
+  // S_OK when nothing holds the server, which then lets go of its loaded
+  // type information too; S_FALSE otherwise.
+  HRESULT CanUnloadNow();
   // moduleAddress is any address inside the server library. E_FAIL on any failure.
   HRESULT RegisterServer(const void* moduleAddress);
   HRESULT UnregisterServer();

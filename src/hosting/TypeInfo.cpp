@@ -42,6 +42,12 @@ struct TFuncDescBlock {
 
 }  // namespace
 
+TTypeInfo::TTypeInfo(const TTypeLibDesc& library, TDescribes describes)
+    : library_(library),
+      guid_(describes == TDescribes::Class ? library.clsid : library.iface.iid),
+      name_(describes == TDescribes::Class ? library.className : library.iface.name),
+      members_(describes == TDescribes::Class ? std::span<const TMemberDesc>() : library.iface.members) {}
+
 HRESULT TTypeInfo::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   if (iid != IID_IUnknown && iid != IID_ITypeInfo) return *object = nullptr, E_NOINTERFACE;
@@ -58,8 +64,7 @@ ULONG TTypeInfo::Release() {
 
 HRESULT TTypeInfo::GetTypeAttr(TYPEATTR** attr) {
   if (attr == nullptr) return E_POINTER;
-  *attr = new (std::nothrow) TYPEATTR{library_.iface.iid, library_.lcid,
-                                      static_cast<WORD>(library_.iface.members.size()),
+  *attr = new (std::nothrow) TYPEATTR{guid_, library_.lcid, static_cast<WORD>(members_.size()),
                                       library_.majorVersion, library_.minorVersion};
   return *attr ? S_OK : E_OUTOFMEMORY;
 }
@@ -69,8 +74,8 @@ void TTypeInfo::ReleaseTypeAttr(TYPEATTR* attr) { delete attr; }
 HRESULT TTypeInfo::GetFuncDesc(UINT index, FUNCDESC** desc) {
   if (desc == nullptr) return E_POINTER;
   *desc = nullptr;
-  if (index >= library_.iface.members.size()) return TYPE_E_ELEMENTNOTFOUND;
-  const TMemberDesc& member = library_.iface.members[index];
+  if (index >= members_.size()) return TYPE_E_ELEMENTNOTFOUND;
+  const TMemberDesc& member = members_[index];
   auto* block = new (std::nothrow) TFuncDescBlock{};
   if (block == nullptr) return E_OUTOFMEMORY;
   for (std::size_t i = 0; i < member.paramCount; ++i) block->types[i] = member.params[i].type;
@@ -87,7 +92,7 @@ void TTypeInfo::ReleaseFuncDesc(FUNCDESC* desc) {
 HRESULT TTypeInfo::GetNames(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) {
   if (names == nullptr || count == nullptr) return E_POINTER;
   *count = 0;
-  const TMemberDesc* member = Describing(library_.iface.members, memid);
+  const TMemberDesc* member = Describing(members_, memid);
   if (member == nullptr) return TYPE_E_ELEMENTNOTFOUND;
   if (maxNames > 0) names[(*count)++] = Bstr(member->name);
   // A property writer's value has no name of its own.
@@ -101,7 +106,7 @@ HRESULT TTypeInfo::GetIDsOfNames(OLECHAR** names, UINT count, MEMBERID* memids) 
   if (names == nullptr || memids == nullptr) return E_POINTER;
   if (count == 0) return E_INVALIDARG;
   std::fill(memids, memids + count, DISPID_UNKNOWN);
-  const auto& members = library_.iface.members;
+  const auto& members = members_;
   const auto found = std::find_if(members.begin(), members.end(),
                                   [&](const TMemberDesc& m) { return SameName(names[0], m.name); });
   if (found == members.end()) return DISP_E_UNKNOWNNAME;
@@ -121,8 +126,8 @@ HRESULT TTypeInfo::GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString,
                                     DWORD* helpContext, BSTR* helpFile) {
   std::string_view memberName;
   if (memid == MEMBERID_NIL) {
-    memberName = library_.iface.name;
-  } else if (const TMemberDesc* member = Describing(library_.iface.members, memid)) {
+    memberName = name_;
+  } else if (const TMemberDesc* member = Describing(members_, memid)) {
     memberName = member->name;
   } else {
     return TYPE_E_ELEMENTNOTFOUND;

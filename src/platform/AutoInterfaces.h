@@ -12,9 +12,9 @@ class ITypeInfo;
 
 class IUnknown {
  public:
-  virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
+  virtual HRESULT NX_STDCALL QueryInterface(REFIID iid, void** object) = 0;
+  virtual ULONG NX_STDCALL AddRef() = 0;
+  virtual ULONG NX_STDCALL Release() = 0;
 
  protected:
   ~IUnknown() = default;
@@ -22,11 +22,11 @@ class IUnknown {
 
 class IDispatch : public IUnknown {
  public:
-  virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
-  virtual HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
-  virtual HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID lcid,
+  virtual HRESULT NX_STDCALL GetTypeInfoCount(UINT* count) = 0;
+  virtual HRESULT NX_STDCALL GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
+  virtual HRESULT NX_STDCALL GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID lcid,
                                 DISPID* dispids) = 0;
-  virtual HRESULT Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+  virtual HRESULT NX_STDCALL Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                          VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) = 0;
 
  protected:
@@ -35,8 +35,8 @@ class IDispatch : public IUnknown {
 
 class IClassFactory : public IUnknown {
  public:
-  virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
-  virtual HRESULT LockServer(int lock) = 0;
+  virtual HRESULT NX_STDCALL CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
+  virtual HRESULT NX_STDCALL LockServer(int lock) = 0;
 
  protected:
   ~IClassFactory() = default;
@@ -44,11 +44,11 @@ class IClassFactory : public IUnknown {
 
 class IErrorInfo : public IUnknown {
  public:
-  virtual HRESULT GetGUID(GUID* guid) = 0;
-  virtual HRESULT GetSource(BSTR* source) = 0;
-  virtual HRESULT GetDescription(BSTR* description) = 0;
-  virtual HRESULT GetHelpFile(BSTR* helpFile) = 0;
-  virtual HRESULT GetHelpContext(DWORD* helpContext) = 0;
+  virtual HRESULT NX_STDCALL GetGUID(GUID* guid) = 0;
+  virtual HRESULT NX_STDCALL GetSource(BSTR* source) = 0;
+  virtual HRESULT NX_STDCALL GetDescription(BSTR* description) = 0;
+  virtual HRESULT NX_STDCALL GetHelpFile(BSTR* helpFile) = 0;
+  virtual HRESULT NX_STDCALL GetHelpContext(DWORD* helpContext) = 0;
 
  protected:
   ~IErrorInfo() = default;
@@ -56,11 +56,11 @@ class IErrorInfo : public IUnknown {
 
 class ICreateErrorInfo : public IUnknown {
  public:
-  virtual HRESULT SetGUID(REFIID guid) = 0;
-  virtual HRESULT SetSource(const OLECHAR* source) = 0;
-  virtual HRESULT SetDescription(const OLECHAR* description) = 0;
-  virtual HRESULT SetHelpFile(const OLECHAR* helpFile) = 0;
-  virtual HRESULT SetHelpContext(DWORD helpContext) = 0;
+  virtual HRESULT NX_STDCALL SetGUID(REFIID guid) = 0;
+  virtual HRESULT NX_STDCALL SetSource(const OLECHAR* source) = 0;
+  virtual HRESULT NX_STDCALL SetDescription(const OLECHAR* description) = 0;
+  virtual HRESULT NX_STDCALL SetHelpFile(const OLECHAR* helpFile) = 0;
+  virtual HRESULT NX_STDCALL SetHelpContext(DWORD helpContext) = 0;
 
  protected:
   ~ICreateErrorInfo() = default;
@@ -69,7 +69,7 @@ class ICreateErrorInfo : public IUnknown {
 // Tells a caller whether an interface sets error information on failure.
 class ISupportErrorInfo : public IUnknown {
  public:
-  virtual HRESULT InterfaceSupportsErrorInfo(REFIID iid) = 0;
+  virtual HRESULT NX_STDCALL InterfaceSupportsErrorInfo(REFIID iid) = 0;
 
  protected:
   ~ISupportErrorInfo() = default;
@@ -101,27 +101,28 @@ struct FUNCDESC {
 // their names (the member's first, then its parameters') and documentation.
 class ITypeInfo : public IUnknown {
  public:
-  virtual HRESULT GetTypeAttr(TYPEATTR** attr) = 0;
-  virtual HRESULT GetFuncDesc(UINT index, FUNCDESC** desc) = 0;
-  virtual HRESULT GetNames(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) = 0;
-  virtual HRESULT GetIDsOfNames(OLECHAR** names, UINT count, MEMBERID* memids) = 0;
-  virtual HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString,
+  virtual HRESULT NX_STDCALL GetTypeAttr(TYPEATTR** attr) = 0;
+  virtual HRESULT NX_STDCALL GetFuncDesc(UINT index, FUNCDESC** desc) = 0;
+  virtual HRESULT NX_STDCALL GetNames(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) = 0;
+  virtual HRESULT NX_STDCALL GetIDsOfNames(OLECHAR** names, UINT count, MEMBERID* memids) = 0;
+  virtual HRESULT NX_STDCALL GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString,
                                    DWORD* helpContext, BSTR* helpFile) = 0;
-  virtual void ReleaseTypeAttr(TYPEATTR* attr) = 0;
-  virtual void ReleaseFuncDesc(FUNCDESC* desc) = 0;
+  virtual void NX_STDCALL ReleaseTypeAttr(TYPEATTR* attr) = 0;
+  virtual void NX_STDCALL ReleaseFuncDesc(FUNCDESC* desc) = 0;
 
  protected:
   ~ITypeInfo() = default;
 };
 
-// Whether hosts of this platform read the reduced ITypeInfo above. Windows
-// hosts call the system's full type-description interface, whose layout it
-// does not have, so servers there describe themselves to no host yet.
-#ifdef _WIN32
-inline constexpr bool HostsReadTypeInfo = false;
-#else
-inline constexpr bool HostsReadTypeInfo = true;
-#endif
+// Hands a host the type information of the object's class (the coclass),
+// from which it finds the default interface.
+class IProvideClassInfo : public IUnknown {
+ public:
+  virtual HRESULT NX_STDCALL GetClassInfo(ITypeInfo** info) = 0;
+
+ protected:
+  ~IProvideClassInfo() = default;
+};
 
 constexpr IID IID_IUnknown = ParseGuid("00000000-0000-0000-C000-000000000046");
 constexpr IID IID_IClassFactory = ParseGuid("00000001-0000-0000-C000-000000000046");
@@ -130,12 +131,13 @@ constexpr IID IID_ITypeInfo = ParseGuid("00020401-0000-0000-C000-000000000046");
 constexpr IID IID_IErrorInfo = ParseGuid("1CF2B120-547D-101B-8E65-08002B2BD119");
 constexpr IID IID_ICreateErrorInfo = ParseGuid("22F03340-547D-101B-8E65-08002B2BD119");
 constexpr IID IID_ISupportErrorInfo = ParseGuid("DF0B3D60-548F-101B-8E65-08002B2BD119");
+constexpr IID IID_IProvideClassInfo = ParseGuid("B196B283-BAB4-101A-B69C-00AA00341D07");
 // The universal marshaler named as proxy of automation-compatible interfaces.
 constexpr CLSID CLSID_PSOAInterface = ParseGuid("00020424-0000-0000-C000-000000000046");
 
 // The exports of an in-process server.
-using DllGetClassObjectProc = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object);
-using DllCanUnloadNowProc = HRESULT (*)();
-using DllRegisterServerProc = HRESULT (*)();
+using DllGetClassObjectProc = HRESULT(NX_STDCALL*)(REFCLSID clsid, REFIID iid, void** object);
+using DllCanUnloadNowProc = HRESULT(NX_STDCALL*)();
+using DllRegisterServerProc = HRESULT(NX_STDCALL*)();
 
 }  // namespace nx::platform

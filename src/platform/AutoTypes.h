@@ -2,6 +2,15 @@
 
 #include <cstdint>
 
+// The calling convention of interface methods, automation functions and the
+// server exports: the system's __stdcall on 32-bit Windows, where member
+// functions would otherwise be __thiscall; the default everywhere else.
+#if defined(_WIN32) && defined(__i386__)
+#define NX_STDCALL __attribute__((stdcall))
+#else
+#define NX_STDCALL
+#endif
+
 // Scalar types, result codes and the GUID of the automation binary interface,
 // declared with the sizes and values the Windows platform uses so that the
 // hosting code is the same on both.

@@ -212,9 +212,83 @@ TEST_F(DispatchObjectTest, DispatchErrors) {
   EXPECT_EQ(Call(5, DISPATCH_PROPERTYPUT, one), DISP_E_PARAMNOTFOUND);  // value not named
   DISPID named = 0;
   DISPPARAMS params{one.values.data(), &named, 1, 1};
-  EXPECT_EQ(object_->Invoke(2, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), DISP_E_NONAMEDARGS);
+  EXPECT_EQ(object_->Invoke(2, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(object_->Invoke(2, IID_IDispatch, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
             DISP_E_UNKNOWNINTERFACE);
+  DISPPARAMS unlisted{one.values.data(), nullptr, 1, 1};
+  EXPECT_EQ(object_->Invoke(2, GUID_NULL, 0, DISPATCH_METHOD, &unlisted, nullptr, nullptr, nullptr), E_INVALIDARG);
+}
+
+// Named arguments as C# and VB.NET late binding send them: the named ones
+// first in rgvarg, their parameter indexes in rgdispidNamedArgs, then the
+// positional ones, last first.
+TEST_F(DispatchObjectTest, NamedArgumentsTakeTheirParameters) {
+  struct TCase {
+    const char* what;
+    std::vector<DISPID> names;  // for the first names.size() variants
+    std::vector<VARIANT> given;  // as rgvarg holds them
+    HRESULT hr;
+    std::u16string expected;  // the result, or argErr as a digit
+  };
+  const TCase cases[] = {
+      {"all named, in any order", {2, 0, 1}, {Int(VT_I4, 70000), Str(u"a"), Int(VT_I2, 7)}, S_OK, u"a|7|70000"},
+      {"one positional, two named", {2, 1}, {Int(VT_I4, 9), Int(VT_I2, 8), Str(u"p")}, S_OK, u"p|8|9"},
+      {"two positional, the last named", {2}, {Int(VT_I4, 3), Int(VT_I2, 2), Str(u"q")}, S_OK, u"q|2|3"},
+      {"a name that is no parameter", {1, 5}, {Int(VT_I2, 1), Int(VT_I4, 2), Str(u"x")}, DISP_E_PARAMNOTFOUND, u"1"},
+      {"a negative name", {-7}, {Int(VT_I4, 2), Int(VT_I2, 1), Str(u"x")}, DISP_E_PARAMNOTFOUND, u"0"},
+      {"a name a positional one took", {0}, {Str(u"y"), Int(VT_I2, 1), Str(u"x")}, DISP_E_PARAMNOTFOUND, u"0"},
+      {"a name given twice", {2, 2}, {Int(VT_I4, 1), Int(VT_I4, 2), Str(u"x")}, DISP_E_PARAMNOTFOUND, u"1"},
+      {"the property value's name", {DISPID_PROPERTYPUT}, {Int(VT_I4, 1), Int(VT_I2, 1), Str(u"x")},
+       DISP_E_PARAMNOTFOUND, u"0"},
+      {"a named one that does not convert", {1, 2}, {Str(u"big"), Int(VT_I4, 1), Str(u"x")}, DISP_E_TYPEMISMATCH,
+       u"0"},
+      {"one missing", {2}, {Int(VT_I4, 1), Str(u"x")}, DISP_E_BADPARAMCOUNT, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TArgs args;
+    args.values = c.given;
+    std::vector<DISPID> names = c.names;
+    DISPPARAMS params{args.values.data(), names.data(), static_cast<UINT>(args.values.size()),
+                      static_cast<UINT>(names.size())};
+    VariantClear(&result_);
+    argErr_ = 99;
+    EXPECT_EQ(object_->Invoke(1, GUID_NULL, 0, DISPATCH_METHOD, &params, &result_, &excep_, &argErr_), c.hr);
+    if (c.hr == S_OK) {
+      EXPECT_EQ(ResultText(), c.expected);
+    } else if (!c.expected.empty()) {
+      EXPECT_EQ(argErr_, static_cast<UINT>(c.expected[0] - u'0'));
+    }
+  }
+}
+
+// The names a late-bound caller resolves first: the member's, then its
+// parameters' (without regard to case), whose dispids are their indexes.
+TEST_F(DispatchObjectTest, ParameterNamesResolveToTheIndexesNamedArgumentsUse) {
+  std::u16string member = u"join", big = u"INTBIG", text = u"strText", unknown = u"intHuge";
+  OLECHAR* names[] = {member.data(), big.data(), text.data()};
+  DISPID ids[3] = {};
+  ASSERT_EQ(object_->GetIDsOfNames(GUID_NULL, names, 3, 0, ids), S_OK);
+  EXPECT_EQ(ids[0], 1);
+  EXPECT_EQ(ids[1], 2);
+  EXPECT_EQ(ids[2], 0);
+  TArgs args;
+  args.values = {Int(VT_I4, 5), Str(u"t"), Int(VT_I2, 4)};
+  DISPID named[] = {ids[1], ids[2], 1};
+  DISPPARAMS params{args.values.data(), named, 3, 3};
+  ASSERT_EQ(object_->Invoke(1, GUID_NULL, 0, DISPATCH_METHOD, &params, &result_, nullptr, &argErr_), S_OK);
+  EXPECT_EQ(ResultText(), u"t|4|5");
+  // Positional arguments fill the first parameters: intSmall given by
+  // position takes strText's place, which its name then finds taken.
+  params.cNamedArgs = 2;
+  VariantClear(&result_);
+  EXPECT_EQ(object_->Invoke(1, GUID_NULL, 0, DISPATCH_METHOD, &params, &result_, nullptr, &argErr_),
+            DISP_E_PARAMNOTFOUND);
+  EXPECT_EQ(argErr_, 1u);
+  names[1] = unknown.data();
+  EXPECT_EQ(object_->GetIDsOfNames(GUID_NULL, names, 2, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[0], 1);
+  EXPECT_EQ(ids[1], DISPID_UNKNOWN);
 }
 
 TEST_F(DispatchObjectTest, PropertyPutAndGet) {

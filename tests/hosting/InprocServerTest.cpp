@@ -168,5 +168,34 @@ TEST_F(InprocServerTest, NamesResolveWithoutRegardToCase) {
   factory->Release();
 }
 
+// IProvideClassInfo, on the object and on its dual face: the class's
+// identifier and name, which hosts follow to the default interface.
+TEST_F(InprocServerTest, ClassInfoDescribesTheClass) {
+  IClassFactory* factory = Factory();
+  IUnknown* dual = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, TLB::Library.iface.iid, reinterpret_cast<void**>(&dual)), S_OK);
+  IProvideClassInfo* provider = nullptr;
+  ASSERT_EQ(dual->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(&provider)), S_OK);
+  EXPECT_EQ(provider->GetClassInfo(nullptr), E_POINTER);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(provider->GetClassInfo(&info), S_OK);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr->guid, TLB::Library.clsid);
+  EXPECT_EQ(attr->cFuncs, 0);
+  info->ReleaseTypeAttr(attr);
+  BSTR name = nullptr;
+  ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(BstrText(name), u"Expert");
+  SysFreeString(name);
+  FUNCDESC* desc = nullptr;
+  EXPECT_EQ(info->GetFuncDesc(0, &desc), TYPE_E_ELEMENTNOTFOUND);
+  info->Release();
+  provider->Release();
+  dual->Release();
+  EXPECT_EQ(canUnloadNow_(), S_OK);
+  factory->Release();
+}
+
 }  // namespace
 }  // namespace nx::platform

@@ -5,14 +5,14 @@
 using namespace nx::platform;
 using nx::hosting::ThisServer;
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+extern "C" HRESULT NX_STDCALL DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
   return ThisServer().GetClassObject(clsid, iid, object);
 }
 
-extern "C" HRESULT DllCanUnloadNow() { return ThisServer().CanUnloadNow(); }
+extern "C" HRESULT NX_STDCALL DllCanUnloadNow() { return ThisServer().CanUnloadNow(); }
 
-extern "C" HRESULT DllRegisterServer() {
+extern "C" HRESULT NX_STDCALL DllRegisterServer() {
   return ThisServer().RegisterServer(reinterpret_cast<const void*>(&DllRegisterServer));
 }
 
-extern "C" HRESULT DllUnregisterServer() { return ThisServer().UnregisterServer(); }
+extern "C" HRESULT NX_STDCALL DllUnregisterServer() { return ThisServer().UnregisterServer(); }

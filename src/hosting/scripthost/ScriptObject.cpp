@@ -167,25 +167,49 @@ bool TScriptObject::IsMethod(DISPID dispid) const {
                      [&](const TMember& m) { return m.dispid == dispid && m.kind == INVOKE_FUNC; });
 }
 
-py::object TScriptObject::Invoke(DISPID dispid, WORD flags, const std::vector<py::object>& args) const {
+std::vector<DISPID> TScriptObject::ParameterIds(DISPID dispid, const TNamedArguments& named) const {
+  const auto member = std::find_if(members_.begin(), members_.end(),
+                                   [&](const TMember& m) { return m.dispid == dispid && m.kind == INVOKE_FUNC; });
+  if (member == members_.end()) throw TAutomationError(DISP_E_NONAMEDARGS, u"", DescriptionOf(DISP_E_NONAMEDARGS));
+  std::vector<std::u16string> texts{member->name};
+  for (const auto& [name, value] : named) texts.push_back(name);
+  std::vector<OLECHAR*> names;
+  for (auto& text : texts) names.push_back(text.data());
+  std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
+  const HRESULT hr =
+      object_->GetIDsOfNames(GUID_NULL, names.data(), static_cast<UINT>(names.size()), 0x0409, ids.data());
+  for (std::size_t i = 1; i < ids.size(); ++i)
+    if (ids[i] == DISPID_UNKNOWN) throw TAutomationError(DISP_E_UNKNOWNNAME, u"", DescriptionOf(DISP_E_UNKNOWNNAME) + u": " + texts[i]);
+  if (Failed(hr)) throw TAutomationError(hr, u"", DescriptionOf(hr));
+  ids.erase(ids.begin());
+  return ids;
+}
+
+py::object TScriptObject::Invoke(DISPID dispid, WORD flags, const std::vector<py::object>& args,
+                                 const TNamedArguments& named) const {
   CheckThread();
-  // The platform passes arguments last first.
-  std::vector<TVariantHolder> variants(args.size());
-  std::vector<TVariantHolder> referenced(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    VARIANT& variant = variants[args.size() - 1 - i].value;
-    if (py::isinstance<TByReference>(args[i])) {
-      ToVariant(args[i].cast<const TByReference&>().value, referenced[i].value);
+  std::vector<DISPID> namedIds = named.empty() ? std::vector<DISPID>() : ParameterIds(dispid, named);
+  // The platform passes the named arguments first, then the positional
+  // ones last first.
+  std::vector<py::object> ordered;
+  for (const auto& [name, value] : named) ordered.push_back(value);
+  ordered.insert(ordered.end(), args.rbegin(), args.rend());
+  std::vector<TVariantHolder> variants(ordered.size());
+  std::vector<TVariantHolder> referenced(ordered.size());
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    VARIANT& variant = variants[i].value;
+    if (py::isinstance<TByReference>(ordered[i])) {
+      ToVariant(ordered[i].cast<const TByReference&>().value, referenced[i].value);
       variant.vt = VT_BYREF | VT_VARIANT;
       variant.pvarVal = &referenced[i].value;
     } else {
-      ToVariant(args[i], variant);
+      ToVariant(ordered[i], variant);
     }
   }
-  std::vector<VARIANT> raw(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) raw[i] = variants[i].value;
+  std::vector<VARIANT> raw(ordered.size());
+  for (std::size_t i = 0; i < ordered.size(); ++i) raw[i] = variants[i].value;
   DISPID putId = DISPID_PROPERTYPUT;
-  DISPPARAMS params{raw.data(), nullptr, static_cast<UINT>(raw.size()), 0};
+  DISPPARAMS params{raw.data(), namedIds.data(), static_cast<UINT>(raw.size()), static_cast<UINT>(namedIds.size())};
   if (flags & DISPATCH_PROPERTYPUT) params = {raw.data(), &putId, static_cast<UINT>(raw.size()), 1};
 
   TVariantHolder result;
@@ -204,10 +228,11 @@ py::object TScriptObject::Invoke(DISPID dispid, WORD flags, const std::vector<py
     throw error;
   }
   if (Failed(hr)) {
-    // The object names the argument at fault in its own order, last first.
+    // The object names the argument at fault in its own order: the named
+    // ones (counted here after the positional ones), then the rest last first.
     std::optional<unsigned> argument;
-    if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND || hr == DISP_E_OVERFLOW) && argErr < args.size())
-      argument = static_cast<unsigned>(args.size() - 1 - argErr);
+    if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND || hr == DISP_E_OVERFLOW) && argErr < ordered.size())
+      argument = static_cast<unsigned>(argErr < named.size() ? args.size() + argErr : ordered.size() - 1 - argErr);
     throw TAutomationError(hr, u"", DescriptionOf(hr), argument);
   }
   return FromVariant(result.value);

@@ -62,7 +62,12 @@ class TScriptObject {
   const TNamedMember* Named(std::string_view name) const;
   // Asks the object for the member (IdOfName) and keeps the answer under this spelling.
   const TNamedMember& Name(const std::u16string& name, std::string_view spelling);
-  py::object Invoke(DISPID dispid, WORD flags, const std::vector<py::object>& args) const;
+  // Arguments named by their parameters (named, in the order given) are
+  // resolved with GetIDsOfNames after the member's name and passed before
+  // the positional ones, as C# and VB.NET pass them.
+  using TNamedArguments = std::vector<std::pair<std::u16string, py::object>>;
+  py::object Invoke(DISPID dispid, WORD flags, const std::vector<py::object>& args,
+                    const TNamedArguments& named = {}) const;
   // Whether the member is a method (called) rather than a property (read).
   bool IsMethod(DISPID dispid) const;
   // The members as the object's type description lists them.
@@ -70,6 +75,8 @@ class TScriptObject {
 
  private:
   std::vector<TMember> ReadMembers() const;
+  // The parameter positions of the names of method dispid's named arguments.
+  std::vector<DISPID> ParameterIds(DISPID dispid, const TNamedArguments& named) const;
   // Throws RPC_E_WRONG_THREAD unless called on the object's own thread.
   void CheckThread() const;
 

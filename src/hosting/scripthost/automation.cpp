@@ -49,8 +49,12 @@ PYBIND11_MODULE(automation, module) {
   module.attr("Missing") = TMissing{};
 
   py::class_<TBoundMethod>(module, "Method")
-      .def("__call__", [](const TBoundMethod& method, const py::args& args) {
-        return method.object->Invoke(method.dispid, DISPATCH_METHOD, Arguments(args));
+      .def("__call__", [](const TBoundMethod& method, const py::args& args, const py::kwargs& kwargs) {
+        // Keywords are the parameters' names, passed as named arguments.
+        TScriptObject::TNamedArguments named;
+        for (const auto& [name, value] : kwargs)
+          named.emplace_back(name.cast<std::u16string>(), py::reinterpret_borrow<py::object>(value));
+        return method.object->Invoke(method.dispid, DISPATCH_METHOD, Arguments(args), named);
       });
 
   py::class_<TScriptObject, std::shared_ptr<TScriptObject>>(module, "Object",

@@ -15,7 +15,10 @@ namespace nx::platform {
 namespace {
 
 constexpr int REGKIND_NONE = 2;
+// The system kind the library was built for, which names its registration.
+constexpr int SYS_WIN32 = 1;
 constexpr int SYS_WIN64 = 3;
+constexpr int OwnSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
 
 void Check(HRESULT hr, const char* what) {
   if (Failed(hr)) throw std::runtime_error(std::string(what) + " failed (HRESULT " + std::to_string(hr) + ")");
@@ -36,7 +39,7 @@ void RegisterTypeLibrary(TRegistry&, const TTypeLibIdentity&, const std::string&
   const TAnsiCodePage& codePage = TAnsiCodePage::Current();
   const std::u16string path = codePage.ToUtf16(modulePath);
   const std::u16string helpDir = codePage.ToUtf16(std::filesystem::path(modulePath).parent_path().string());
-  IUnknown* typeLib = nullptr;
+  ITypeLib* typeLib = nullptr;
   Check(::LoadTypeLibEx(path.c_str(), REGKIND_NONE, &typeLib), "LoadTypeLibEx");
   const HRESULT hr = ::RegisterTypeLib(typeLib, path.c_str(), helpDir.c_str());
   typeLib->Release();
@@ -45,7 +48,7 @@ void RegisterTypeLibrary(TRegistry&, const TTypeLibIdentity&, const std::string&
 
 void UnregisterTypeLibrary(TRegistry&, const TTypeLibIdentity& library) {
   if (!IsRegistered(library)) return;
-  Check(::UnRegisterTypeLib(library.libid, library.majorVersion, library.minorVersion, library.lcid, SYS_WIN64),
+  Check(::UnRegisterTypeLib(library.libid, library.majorVersion, library.minorVersion, library.lcid, OwnSysKind),
         "UnRegisterTypeLib");
 }
 

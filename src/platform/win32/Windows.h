@@ -9,3 +9,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+// The window-class function's macro would rename IProvideClassInfo's method
+// (AutoInterfaces.h) in the files that see both; nothing here calls it.
+#undef GetClassInfo

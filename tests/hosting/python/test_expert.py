@@ -247,3 +247,21 @@ def test_unicode_file_names_outside_the_code_page(expert, tmp_path):
     expert.InputFileName = str(tmp_path / "Нет.txt")
     assert expert.Base64EncodeFile() is False
     assert expert.Error == "Cannot open file " + str(tmp_path / "Нет.txt")
+# Keywords are the parameters' names (in any case), passed as named
+# arguments, as C# and VB.NET late binding pass them.
+def test_method_arguments_may_be_named(expert):
+    assert expert.HTMLEncode(strIn="a<b") == "a&lt;b"
+    assert expert.GetMIMEExt(STRMIMETYPE="image/jpeg") == expert.GetMIMEExt("image/jpeg")
+
+
+@pytest.mark.parametrize("call, code, argument", [
+    (lambda e: e.HTMLEncode(strOut="a"), automation.DISP_E_UNKNOWNNAME, None),
+    (lambda e: e.HTMLEncode("a", strIn="b"), automation.DISP_E_BADPARAMCOUNT, None),
+    (lambda e: e.HTMLEncode(strIn=("a",)), automation.DISP_E_TYPEMISMATCH, 0),
+    (lambda e: e.Base64EncodeFile(strIn="a"), automation.DISP_E_UNKNOWNNAME, None),
+])
+def test_named_argument_errors(expert, call, code, argument):
+    with pytest.raises(automation.Error) as raised:
+        call(expert)
+    assert raised.value.hresult == code
+    assert raised.value.argument == argument

@@ -26,7 +26,22 @@ If host = "" Or port = "" Or authPort = "" Or user = "" Or pass = "" Or stallPor
   WScript.Quit 0
 End If
 
-Dim c, first, subject, id
+' What the walk reads: two articles of its own in test.one, so that a
+' brand-new server serves too.
+Dim c, first, subject, id, n
+For n = 1 To 2
+  Set c = CreateObject("Newsvane.Conn")
+  c.Server = host & ":" & port
+  c.PrepareToPost
+  c.FromName = "Wine Seeder"
+  c.FromAddress = "seed@newsvane.test"
+  c.Groups = "test.one"
+  c.Subject = "conn-news seed " & n
+  c.BodyText = "Seeded for the walk."
+  Check "seed " & n & " posted", c.PostArticle(), True
+  Set c = Nothing
+Next
+
 Set c = CreateObject("Newsvane.Conn")
 c.Server = host & ":" & port
 Check "SetNewsgroup on the open port", c.SetNewsgroup("test.one"), True

@@ -30,6 +30,20 @@ function isSecurityInfo(text) {
   return /^TLSv1\.[23] TLS_[A-Z0-9_]+$/.test(text);
 }
 
+// What the walks read: two articles of its own in test.one (test.big comes
+// with the server), so that a brand-new server serves too.
+for (var n = 1; n <= 2; n++) {
+  var seed = conn(0, host + ":" + port);
+  seed.PrepareToPost();
+  seed.FromName = "Wine Seeder";
+  seed.FromAddress = "seed@newsvane.test";
+  seed.Groups = "test.one";
+  seed.Subject = "conn-tls seed " + n;
+  seed.BodyText = "Seeded for the walks.";
+  check("seed " + n + " posted " + seed.Response, seed.PostArticle(), true);
+  seed = null;
+}
+
 var c = new ActiveXObject("Newsvane.Conn");
 check("Encryption default", c.Encryption, 0);
 check("VerifyServer default", c.VerifyServer, true);

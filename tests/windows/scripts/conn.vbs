@@ -16,7 +16,8 @@ End Sub
 
 Dim c, n, d, s
 Set c = CreateObject("Newsvane.Conn")
-Check "TypeName", TypeName(c), "Object"
+' TypeName reads the interface's name from the type information.
+Check "TypeName", TypeName(c), "IConn"
 Check "Version", c.Version, "1.50"
 Check "Connected", c.Connected, False
 Check "Response", c.Response, ""

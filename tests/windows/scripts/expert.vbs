@@ -17,7 +17,8 @@ End Sub
 
 Dim x, s, n, d, fso, scratch
 Set x = CreateObject("Transmuta.Expert")
-Check "TypeName", TypeName(x), "Object"
+' TypeName reads the interface's name from the type information.
+Check "TypeName", TypeName(x), "IExpert"
 Check "Version", x.Version, "1.5"
 Check "Error starts empty", x.Error, ""
 
