@@ -1,5 +1,7 @@
 #include "codec/Base64Blocks.h"
 
+#include "codec/CpuFeatures.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
 
@@ -132,35 +134,17 @@ __attribute__((target("ssse3"))) std::size_t EncodeWithSsse3(const char* src, st
   return done;
 }
 
-bool HasSsse3() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
-}
-
-// Asked once. A caller that runs before this initialiser (from another file's) sees false and gets
-// the byte-wise path, with the same results.
-const bool kHasVector = HasSsse3();
-bool tablesOnly = false;
-
 }  // namespace
 
-bool VectorPathInUse() { return kHasVector && !tablesOnly; }
-
-void UseTablesOnly(bool value) { tablesOnly = value; }
-
 std::size_t DecodeAlphabetBlocks(const char* src, std::size_t n, std::uint8_t* dst) {
-  return VectorPathInUse() ? DecodeWithSsse3(src, n, dst) : 0;
+  return cpu::Kernels().Ssse3 ? DecodeWithSsse3(src, n, dst) : 0;
 }
 
 std::size_t EncodeAlphabetBlocks(const char* src, std::size_t n, char* dst) {
-  return VectorPathInUse() ? EncodeWithSsse3(src, n, dst) : 0;
+  return cpu::Kernels().Ssse3 ? EncodeWithSsse3(src, n, dst) : 0;
 }
 
 #else
-
-bool VectorPathInUse() { return false; }
-
-void UseTablesOnly(bool) {}
 
 std::size_t DecodeAlphabetBlocks(const char*, std::size_t, std::uint8_t*) { return 0; }
 

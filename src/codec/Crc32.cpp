@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "codec/CpuFeatures.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
 #include <wmmintrin.h>
@@ -96,17 +98,8 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t FoldedRegister(const unsign
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
 }
 
-bool HasCarrylessMultiply() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("pclmul");
-}
-
-// Asked once. A caller that runs before this initialiser (from another file's)
-// sees false and gets the tables, with the same results.
-const bool kFolding = HasCarrylessMultiply();
-
 std::uint32_t Register(const unsigned char* p, std::size_t n, std::uint32_t r) {
-  if (kFolding && n >= 64) {
+  if (n >= 64 && cpu::Kernels().Pclmul) {
     const std::size_t folded = n & ~std::size_t{15};
     r = FoldedRegister(p, folded, r);
     p += folded;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "codec/CpuFeatures.h"
+
 namespace nx::test {
 
 // Bytes given as hexadecimal pairs, e.g. "41 00".
@@ -31,5 +33,17 @@ inline std::string RandomString(std::mt19937& random, std::size_t maxLength, std
   for (char& ch : text) ch = pool.empty() ? static_cast<char>(pick(random)) : pool[pick(random)];
   return text;
 }
+
+// A test run twice: on the plain table paths of every codec (forced) and on the kernels this
+// processor offers. Instantiate with INSTANTIATE_TEST_SUITE_P(Paths, Suite, KernelPathValues(), KernelPathName).
+class KernelPaths : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { cpu::ForceTablePaths(GetParam()); }
+  void TearDown() override { cpu::ForceTablePaths(false); }
+};
+
+inline auto KernelPathValues() { return testing::Values(true, false); }
+
+inline std::string KernelPathName(const testing::TestParamInfo<bool>& info) { return info.param ? "Tables" : "Kernels"; }
 
 }  // namespace nx::test
