@@ -8,6 +8,7 @@
 #include "codec/ByteScan.h"
 #include "codec/CpuFeatures.h"
 #include "codec/TOutputBuffer.h"
+#include "codec/YEncAvx2.h"
 
 namespace nx {
 namespace {
@@ -99,6 +100,17 @@ std::size_t DecodeCharacters(const char* src, std::size_t size, std::size_t i, s
   return i;
 }
 
+// The AVX2 blocks from i until stop, with the blocks they leave ("==") taken a character at a
+// time.
+std::size_t DecodeAvx2(const char* src, std::size_t size, std::size_t i, std::size_t stop, char*& out) {
+  for (;;) {
+    const std::size_t from = i;
+    i = yencavx2::DecodeBlocks(src, size, i, stop, out);
+    if (i >= stop || i + 32 > size) return i;
+    if (i == from) i = DecodeCharacters(src, size, i, i + 32, out);
+  }
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
@@ -112,7 +124,7 @@ void DecodeYEncData(std::string_view text, std::string& out) {
   constexpr std::size_t kReach = 192;
   const char* src = text.data();
   const std::size_t size = text.size();
-  const bool wide = cpu::Kernels().Sse2;
+  const cpu::Features& kernels = cpu::Kernels();
   std::size_t used = out.size();
   std::size_t i = 0;
   while (i < size) {
@@ -122,7 +134,11 @@ void DecodeYEncData(std::string_view text, std::string& out) {
     out.resize(used + piece + kReach);
     char* dst = out.data() + used;
     const std::size_t stop = std::min(size, i + piece);
-    if (wide) i = DecodeWindows(src, size, i, stop, dst);
+    if (kernels.Avx2) {
+      i = DecodeAvx2(src, size, i, stop, dst);
+    } else if (kernels.Sse2) {
+      i = DecodeWindows(src, size, i, stop, dst);
+    }
     // What the windows left of the piece, the text's last characters among them.
     i = DecodeCharacters(src, size, i, stop, dst);
     used = static_cast<std::size_t>(dst - out.data());
@@ -164,8 +180,18 @@ char* TYEncEncoder::EncodeRange(const char* src, std::size_t count, bool endsDat
 
   // The last byte of the data is never taken sixteen at a time, and none on the table path.
   const std::size_t bulkEnd = !cpu::Kernels().Sse2 ? 0 : endsData ? count - std::min<std::size_t>(count, 1) : count;
+  const bool avx2 = cpu::Kernels().Avx2;
   std::size_t i = 0;
   while (i < count) {
+    // Blocks of thirty-two bytes whose characters all fall between a line's first and last column.
+    if (avx2 && column != 0 && column < lastColumn && i + 32 <= bulkEnd) {
+      char* const start = dst;
+      if (const std::size_t taken = yencavx2::EncodeBlocks(src + i, bulkEnd - i, lastColumn - column, dst)) {
+        column += static_cast<std::size_t>(dst - start);
+        i += taken;
+        continue;
+      }
+    }
     // Between a line's first and last column only the critical bytes need a
     // look: up to sixteen at a time.
     if (column != 0 && column < lastColumn && i + 16 <= bulkEnd) {

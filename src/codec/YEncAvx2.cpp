@@ -1,0 +1,178 @@
+#include "codec/YEncAvx2.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace nx::yencavx2 {
+namespace {
+
+// For each set of kept bytes of an eight-byte group (bit i for byte i), the positions of those
+// bytes in order: a byte shuffle that moves them to the group's front.
+constexpr std::array<std::uint64_t, 256> kGather = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned kept = 0; kept < 256; ++kept) {
+    std::uint64_t order = 0;
+    unsigned slot = 0;
+    for (unsigned byte = 0; byte < 8; ++byte) {
+      if (kept & (1u << byte)) order |= std::uint64_t{byte} << (8 * slot++);
+    }
+    table[kept] = order;
+  }
+  return table;
+}();
+
+// One byte of 0xFF for each set bit of mask, byte i for bit i.
+__attribute__((target("avx2"))) inline __m256i SpreadBits(std::uint32_t mask) {
+  const __m256i spread = _mm256_shuffle_epi8(
+      _mm256_set1_epi32(static_cast<int>(mask)),
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
+}
+
+// Writes the bytes of values whose bit in keep is set, in order, at out; returns the end. Each
+// eight-byte group is gathered to its front and stored whole, the next group written over its
+// surplus.
+__attribute__((target("avx2,popcnt"))) inline char* StoreKept(__m256i values, std::uint32_t keep, char* out) {
+  const unsigned k0 = keep & 0xFF, k1 = (keep >> 8) & 0xFF, k2 = (keep >> 16) & 0xFF, k3 = keep >> 24;
+  // vpshufb works within 16-byte halves: the second group of each half counts from its 8th byte.
+  constexpr std::uint64_t kSecond = 0x0808080808080808ull;
+  const __m256i order = _mm256_setr_epi64x(static_cast<long long>(kGather[k0]), static_cast<long long>(kGather[k1] + kSecond),
+                                           static_cast<long long>(kGather[k2]), static_cast<long long>(kGather[k3] + kSecond));
+  const __m256i packed = _mm256_shuffle_epi8(values, order);
+  const __m128i low = _mm256_castsi256_si128(packed);
+  const __m128i high = _mm256_extracti128_si256(packed, 1);
+  // Each group's place counted from the block's start, so that no store waits for the one before.
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::popcount(keep & 0xFFu)), _mm_unpackhi_epi64(low, low));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::popcount(keep & 0xFFFFu)), high);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::popcount(keep & 0xFFFFFFu)), _mm_unpackhi_epi64(high, high));
+  return out + std::popcount(keep);
+}
+
+// For each set of critical bytes of an eight-byte group, how its characters spread over up to
+// sixteen: a byte shuffle that writes an escaped character twice with a zero before it (an index
+// with the top bit), and what to add then: "=" to the zero, 64 to the character after it.
+struct Expansion {
+  std::array<std::uint8_t, 16> order;
+  std::array<std::uint8_t, 16> add;
+};
+
+constexpr std::array<Expansion, 256> kExpand = [] {
+  std::array<Expansion, 256> table{};
+  for (unsigned critical = 0; critical < 256; ++critical) {
+    Expansion& e = table[critical];
+    e.order.fill(0x80);
+    unsigned slot = 0;
+    for (std::uint8_t byte = 0; byte < 8; ++byte) {
+      if (critical & (1u << byte)) {
+        e.add[slot++] = '=';
+        e.add[slot] = 64;
+      }
+      e.order[slot++] = byte;
+    }
+  }
+  return table;
+}();
+
+// Bits 0 to count - 1, count below 32.
+inline std::uint32_t LowBits(std::size_t count) { return (std::uint32_t{1} << count) - 1; }
+
+__attribute__((target("avx2"))) inline __m128i Load(const std::array<std::uint8_t, 16>& row) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data()));
+}
+
+// Writes the eight characters first in chars at out, those marked in critical escaped.
+__attribute__((target("avx2"))) inline void PutGroup(__m128i chars, unsigned critical, char* out) {
+  const Expansion& e = kExpand[critical];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(_mm_shuffle_epi8(chars, Load(e.order)), Load(e.add)));
+}
+
+}  // namespace
+
+__attribute__((target("avx2,popcnt"))) std::size_t EncodeBlocks(const char* src, std::size_t count,
+                                                                 std::size_t room, char*& dst) {
+  const __m256i offset = _mm256_set1_epi8(42);
+  const __m256i nul = _mm256_setzero_si256();
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i equals = _mm256_set1_epi8('=');
+  char* out = dst;
+  std::size_t taken = 0;
+  while (taken + 32 <= count) {
+    const __m256i chars =
+        _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + taken)), offset);
+    const __m256i marked = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chars, nul), _mm256_cmpeq_epi8(chars, lf)),
+                                           _mm256_or_si256(_mm256_cmpeq_epi8(chars, cr), _mm256_cmpeq_epi8(chars, equals)));
+    const auto critical = static_cast<std::uint32_t>(_mm256_movemask_epi8(marked));
+    std::size_t bytes = 32;
+    std::size_t width = 32 + static_cast<std::size_t>(std::popcount(critical));
+    if (width > room) {
+      // The line's last block: as many bytes as fit, each escape taking one byte's place.
+      bytes = std::min<std::size_t>(room, 31);
+      while (bytes > 0 && bytes + static_cast<std::size_t>(std::popcount(critical & LowBits(bytes))) > room) --bytes;
+      width = bytes + static_cast<std::size_t>(std::popcount(critical & LowBits(bytes)));
+    }
+    room -= width;
+    // Each group's place counted from the block's start, so that no store waits for the one before.
+    const __m128i low = _mm256_castsi256_si128(chars);
+    const __m128i high = _mm256_extracti128_si256(chars, 1);
+    PutGroup(low, critical & 0xFF, out);
+    PutGroup(_mm_unpackhi_epi64(low, low), (critical >> 8) & 0xFF, out + 8 + std::popcount(critical & 0xFFu));
+    PutGroup(high, (critical >> 16) & 0xFF, out + 16 + std::popcount(critical & 0xFFFFu));
+    PutGroup(_mm_unpackhi_epi64(high, high), critical >> 24, out + 24 + std::popcount(critical & 0xFFFFFFu));
+    out += width;
+    taken += bytes;
+    if (bytes < 32) break;
+  }
+  dst = out;
+  return taken;
+}
+
+__attribute__((target("avx2,popcnt"))) std::size_t DecodeBlocks(const char* src, std::size_t size, std::size_t i,
+                                                                 std::size_t stop, char*& out) {
+  const __m256i equals = _mm256_set1_epi8('=');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i offset = _mm256_set1_epi8(42);
+  const __m256i escapeOffset = _mm256_set1_epi8(64);
+  char* dst = out;
+  // 1 when the last character taken is a marker that escapes the first one of the next block.
+  std::uint32_t carry = 0;
+  while (i < stop && i + 32 <= size) {
+    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const auto markers = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chars, equals)));
+    const auto breaks = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(chars, cr), _mm256_cmpeq_epi8(chars, lf))));
+    const std::uint32_t afterMarker = markers << 1 | carry;
+    if ((markers & afterMarker) != 0) break;  // "==": which "=" escapes which is the caller's to tell
+    // A marker before a line break escapes nothing; the break is dropped as any other.
+    const std::uint32_t escaped = afterMarker & ~breaks;
+    const __m256i values =
+        _mm256_sub_epi8(_mm256_sub_epi8(chars, offset), _mm256_and_si256(SpreadBits(escaped), escapeOffset));
+    dst = StoreKept(values, ~(markers | breaks), dst);
+    carry = markers >> 31;
+    i += 32;
+  }
+  out = dst;
+  // A marker last in the block is taken again by whoever goes on: it wrote nothing.
+  return i - carry;
+}
+
+}  // namespace nx::yencavx2
+
+#else
+
+namespace nx::yencavx2 {
+
+std::size_t DecodeBlocks(const char*, std::size_t, std::size_t i, std::size_t, char*&) { return i; }
+
+std::size_t EncodeBlocks(const char*, std::size_t, std::size_t, char*&) { return 0; }
+
+}  // namespace nx::yencavx2
+
+#endif
