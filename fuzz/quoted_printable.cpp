@@ -65,8 +65,8 @@ void CheckEncode(const std::string& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   // The wide kernels and the plain table paths alike.
-  for (const bool tables : {false, true}) {
-    nx::cpu::ForceTablePaths(tables);
+  for (const auto paths : {nx::cpu::Paths::Tables, nx::cpu::Paths::UpToSsse3, nx::cpu::Paths::All}) {
+    nx::cpu::RestrictKernels(paths);
     CheckDecode(input);
     CheckEncode(input);
   }

@@ -21,13 +21,31 @@ const Features& Processor() {
   return features;
 }
 
-constexpr Features kNone{};
-std::atomic<bool> tablesForced{false};
+// The processor's features as each restriction leaves them.
+const Features& Within(Paths paths) {
+  static const Features none{};
+  static const Features upToSsse3 = [] {
+    Features features = Processor();
+    features.Avx2 = false;
+    return features;
+  }();
+  switch (paths) {
+    case Paths::Tables:
+      return none;
+    case Paths::UpToSsse3:
+      return upToSsse3;
+    case Paths::All:
+      break;
+  }
+  return Processor();
+}
+
+std::atomic<Paths> restriction{Paths::All};
 
 }  // namespace
 
-const Features& Kernels() { return tablesForced.load(std::memory_order_relaxed) ? kNone : Processor(); }
+const Features& Kernels() { return Within(restriction.load(std::memory_order_relaxed)); }
 
-void ForceTablePaths(bool force) { tablesForced.store(force, std::memory_order_relaxed); }
+void RestrictKernels(Paths paths) { restriction.store(paths, std::memory_order_relaxed); }
 
 }  // namespace nx::cpu

@@ -13,11 +13,13 @@ struct Features {
   bool Avx2 = false;
 };
 
-// What the kernels may use now: the processor's features, or none while table paths are forced.
-const Features& Kernels();
+// Which kernels the codecs may take: every one the processor allows (the default), the 16-byte
+// ones at most (AVX2 hidden), or none, which forces every codec's plain table path as on a
+// processor without these instructions. Tests set it to run each path on one machine.
+enum class Paths { Tables, UpToSsse3, All };
+void RestrictKernels(Paths paths);
 
-// While true every codec takes its plain path as on a processor without these instructions, so
-// that tests run both paths of every kernel on one machine.
-void ForceTablePaths(bool force);
+// What the kernels may use now: the processor's features within the restriction.
+const Features& Kernels();
 
 }  // namespace nx::cpu

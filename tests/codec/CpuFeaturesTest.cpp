@@ -9,16 +9,20 @@ bool AnyOf(const cpu::Features& features) {
   return features.Sse2 || features.Ssse3 || features.Pclmul || features.Avx2;
 }
 
-TEST(CpuFeatures, ForcingTheTablePathsHidesEveryFeatureUntilReleased) {
+bool Same(const cpu::Features& a, const cpu::Features& b) {
+  return a.Sse2 == b.Sse2 && a.Ssse3 == b.Ssse3 && a.Pclmul == b.Pclmul && a.Avx2 == b.Avx2;
+}
+
+TEST(CpuFeatures, RestrictionsHideFeaturesUntilLifted) {
   const cpu::Features processor = cpu::Kernels();
-  cpu::ForceTablePaths(true);
+  cpu::RestrictKernels(cpu::Paths::Tables);
   EXPECT_FALSE(AnyOf(cpu::Kernels()));
-  cpu::ForceTablePaths(false);
-  const cpu::Features again = cpu::Kernels();
-  EXPECT_EQ(again.Sse2, processor.Sse2);
-  EXPECT_EQ(again.Ssse3, processor.Ssse3);
-  EXPECT_EQ(again.Pclmul, processor.Pclmul);
-  EXPECT_EQ(again.Avx2, processor.Avx2);
+  cpu::RestrictKernels(cpu::Paths::UpToSsse3);
+  cpu::Features withoutAvx2 = processor;
+  withoutAvx2.Avx2 = false;
+  EXPECT_TRUE(Same(cpu::Kernels(), withoutAvx2));
+  cpu::RestrictKernels(cpu::Paths::All);
+  EXPECT_TRUE(Same(cpu::Kernels(), processor));
 }
 
 #if defined(__x86_64__)

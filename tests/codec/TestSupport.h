@@ -34,16 +34,28 @@ inline std::string RandomString(std::mt19937& random, std::size_t maxLength, std
   return text;
 }
 
-// A test run twice: on the plain table paths of every codec (forced) and on the kernels this
-// processor offers. Instantiate with INSTANTIATE_TEST_SUITE_P(Paths, Suite, KernelPathValues(), KernelPathName).
-class KernelPaths : public testing::TestWithParam<bool> {
+// A test run on each set of kernels: the plain table paths of every codec (forced), the 16-byte
+// kernels (AVX2 hidden) and all this processor offers. On a processor without some of them two
+// runs take the same path. Instantiate with
+// INSTANTIATE_TEST_SUITE_P(Paths, Suite, KernelPathValues(), KernelPathName).
+class KernelPaths : public testing::TestWithParam<cpu::Paths> {
  protected:
-  void SetUp() override { cpu::ForceTablePaths(GetParam()); }
-  void TearDown() override { cpu::ForceTablePaths(false); }
+  void SetUp() override { cpu::RestrictKernels(GetParam()); }
+  void TearDown() override { cpu::RestrictKernels(cpu::Paths::All); }
 };
 
-inline auto KernelPathValues() { return testing::Values(true, false); }
+inline auto KernelPathValues() { return testing::Values(cpu::Paths::Tables, cpu::Paths::UpToSsse3, cpu::Paths::All); }
 
-inline std::string KernelPathName(const testing::TestParamInfo<bool>& info) { return info.param ? "Tables" : "Kernels"; }
+inline std::string KernelPathName(const testing::TestParamInfo<cpu::Paths>& info) {
+  switch (info.param) {
+    case cpu::Paths::Tables:
+      return "Tables";
+    case cpu::Paths::UpToSsse3:
+      return "UpToSsse3";
+    case cpu::Paths::All:
+      break;
+  }
+  return "All";
+}
 
 }  // namespace nx::test
