@@ -56,7 +56,9 @@ std::uint32_t TableRegister(const unsigned char* p, std::size_t n, std::uint32_t
 // Carry-less multiplication folds 64 bytes a step into four 128-bit lanes,
 // then the lanes into one and that into the 32-bit register (Barrett
 // reduction). The constants are powers of x modulo the polynomial, bit-reflected.
-__m128i Load(const unsigned char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); }
+__attribute__((target("sse2"))) inline __m128i Load(const unsigned char* q) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
 
 // lane moved forward by the distance k stands for, added to next.
 __attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i lane, __m128i k, __m128i next) {
