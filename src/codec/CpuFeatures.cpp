@@ -9,8 +9,9 @@ Features Ask() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   // "avx2" is reported only where the system saves the wide registers too.
-  return {__builtin_cpu_supports("sse2") != 0, __builtin_cpu_supports("ssse3") != 0, __builtin_cpu_supports("pclmul") != 0,
-          __builtin_cpu_supports("avx2") != 0};
+  const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  return {__builtin_cpu_supports("sse2") != 0, __builtin_cpu_supports("ssse3") != 0,
+          __builtin_cpu_supports("pclmul") != 0, avx2, avx2 && __builtin_cpu_supports("vpclmulqdq") != 0};
 #else
   return {};
 #endif
@@ -27,6 +28,7 @@ const Features& Within(Paths paths) {
   static const Features upToSsse3 = [] {
     Features features = Processor();
     features.Avx2 = false;
+    features.Vpclmul = false;
     return features;
   }();
   switch (paths) {

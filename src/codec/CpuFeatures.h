@@ -11,10 +11,12 @@ struct Features {
   bool Ssse3 = false;
   bool Pclmul = false;
   bool Avx2 = false;
+  // 32-byte carry-less multiplication (with AVX2).
+  bool Vpclmul = false;
 };
 
 // Which kernels the codecs may take: every one the processor allows (the default), the 16-byte
-// ones at most (AVX2 hidden), or none, which forces every codec's plain table path as on a
+// ones at most (AVX2 and 32-byte carry-less multiplication hidden), or none, which forces every codec's plain table path as on a
 // processor without these instructions. Tests set it to run each path on one machine.
 enum class Paths { Tables, UpToSsse3, All };
 void RestrictKernels(Paths paths);

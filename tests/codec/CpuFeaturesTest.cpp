@@ -6,11 +6,11 @@ namespace nx {
 namespace {
 
 bool AnyOf(const cpu::Features& features) {
-  return features.Sse2 || features.Ssse3 || features.Pclmul || features.Avx2;
+  return features.Sse2 || features.Ssse3 || features.Pclmul || features.Avx2 || features.Vpclmul;
 }
 
 bool Same(const cpu::Features& a, const cpu::Features& b) {
-  return a.Sse2 == b.Sse2 && a.Ssse3 == b.Ssse3 && a.Pclmul == b.Pclmul && a.Avx2 == b.Avx2;
+  return a.Sse2 == b.Sse2 && a.Ssse3 == b.Ssse3 && a.Pclmul == b.Pclmul && a.Avx2 == b.Avx2 && a.Vpclmul == b.Vpclmul;
 }
 
 TEST(CpuFeatures, RestrictionsHideFeaturesUntilLifted) {
@@ -20,6 +20,7 @@ TEST(CpuFeatures, RestrictionsHideFeaturesUntilLifted) {
   cpu::RestrictKernels(cpu::Paths::UpToSsse3);
   cpu::Features withoutAvx2 = processor;
   withoutAvx2.Avx2 = false;
+  withoutAvx2.Vpclmul = false;
   EXPECT_TRUE(Same(cpu::Kernels(), withoutAvx2));
   cpu::RestrictKernels(cpu::Paths::All);
   EXPECT_TRUE(Same(cpu::Kernels(), processor));
@@ -30,6 +31,7 @@ TEST(CpuFeatures, RestrictionsHideFeaturesUntilLifted) {
 TEST(CpuFeatures, ReportsWhatThisProcessorHas) {
   EXPECT_TRUE(cpu::Kernels().Sse2);
   EXPECT_TRUE(!cpu::Kernels().Avx2 || cpu::Kernels().Ssse3);
+  EXPECT_TRUE(!cpu::Kernels().Vpclmul || (cpu::Kernels().Avx2 && cpu::Kernels().Pclmul));
 }
 #endif
 
