@@ -8,6 +8,7 @@
 
 #include "codec/ByteScan.h"
 #include "codec/CpuFeatures.h"
+#include "codec/QuotedPrintableAvx2.h"
 #include "core/Exception.h"
 #include "codec/TOutputBuffer.h"
 #include "platform/MessageDispatch.h"
@@ -283,8 +284,9 @@ inline void CopyLine(const char* src, std::size_t size, char* dst) {
 // plus kDecodeSlack; returns the end. "=" with two hexadecimal digits becomes their byte, any other
 // "=" stays. All "=" of the line are found first, 64 bytes a step, so that the work per escape
 // depends on nothing but the previous one's length: escapes of mixed text come too irregularly for
-// a byte loop's branches to be predicted.
-char* DecodeQPInto(std::string_view line, char* dst) {
+// a byte loop's branches to be predicted. With AVX2 the escapes are taken 32 characters a block
+// without a branch each.
+char* DecodeQPInto(std::string_view line, bool avx2, char* dst) {
   // A "=" and one hexadecimal digit at the end: the digit alone is the number. That "=" always
   // starts an escape, as no escape takes a "=" for a digit; no "=" is ever taken for a digit.
   int lastByte = -1;
@@ -303,6 +305,11 @@ char* DecodeQPInto(std::string_view line, char* dst) {
   CopyLine(line.data(), size, stage);
   std::memset(stage + size, 0, kPad);
 
+  if (avx2) {
+    dst = qpavx2::DecodeEscapes(line.data(), stage, size, dst);
+    if (lastByte >= 0) *dst++ = static_cast<char>(lastByte);
+    return dst;
+  }
   std::size_t pos = 0;
   for (std::size_t word = 0; word < size; word += 64) {
     for (std::uint64_t marks = bytescan::EqualMask64(stage + word, '='); marks != 0; marks &= marks - 1) {
@@ -357,7 +364,8 @@ std::string_view UsedPart(std::string_view line, bool& soft) {
 }
 
 char* DecodeLineInto(std::string_view used, char* dst) {
-  return cpu::Kernels().Sse2 ? DecodeQPInto(used, dst) : DecodeQPPlain(used, dst);
+  const cpu::Features& kernels = cpu::Kernels();
+  return kernels.Sse2 ? DecodeQPInto(used, kernels.Avx2, dst) : DecodeQPPlain(used, dst);
 }
 
 // Decoded paragraphs are written to the stream once this many bytes are held.
