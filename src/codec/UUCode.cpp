@@ -3,6 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
+#include "codec/CpuFeatures.h"
 #include "codec/SixBitGroups.h"
 #include "core/Exception.h"
 #include "core/nxutils.h"
@@ -59,6 +64,34 @@ bool IsInteger(std::string_view text) {
 void CheckLineBytes(std::size_t count) {
   if (count > UULineBytes) throw Exception("Too many bytes for a uuencoded line");
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Decodes sixteen characters a block to twelve bytes with SSSE3, while every character of the block
+// is valid ("`" and the space give 0, "!" to "_" 1 to 63: value = (character - 32) mod 64) and its
+// 16-byte store stays inside the n bytes of dst. Returns the count of bytes written, a multiple of
+// 12; the characters taken are 4 for every 3 of them.
+__attribute__((target("ssse3"))) std::size_t DecodeBlocks(const char* src, std::size_t available, std::size_t n,
+                                                          char* dst) {
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i span = _mm_set1_epi8('`' - ' ');
+  const __m128i low6 = _mm_set1_epi8(63);
+  // Four 6-bit values v0..v3 per 32-bit lane -> v0 << 18 | v1 << 12 | v2 << 6 | v3, then its three
+  // bytes high first, lane after lane.
+  const __m128i pairWeights = _mm_set1_epi32(0x01400140);
+  const __m128i quadWeights = _mm_set1_epi32(0x00011000);
+  const __m128i packOrder = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  std::size_t written = 0;
+  for (std::size_t c = 0; written + 16 <= n && c + 16 <= available; written += 12, c += 16) {
+    const __m128i offset = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + c)), space);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)) != 0xFFFF) break;
+    const __m128i quads = _mm_madd_epi16(_mm_maddubs_epi16(_mm_and_si128(offset, low6), pairWeights), quadWeights);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + written), _mm_shuffle_epi8(quads, packOrder));
+  }
+  return written;
+}
+#else
+std::size_t DecodeBlocks(const char*, std::size_t, std::size_t, char*) { return 0; }
+#endif
 
 }  // namespace
 
@@ -130,9 +163,9 @@ std::size_t DecodeUULine(std::string_view line, char* out) {
 
   char* dst = out;
   std::uint32_t seen = 0;  // ORs every value; kNotAValue marks an invalid character
-  std::size_t written = 0;
-  std::size_t c = 0;
-  // Whole groups whose characters are all present.
+  // Blocks of valid characters first, then whole groups whose characters are all present.
+  std::size_t written = cpu::Kernels().Ssse3 ? DecodeBlocks(src, available, n, dst) : 0;
+  std::size_t c = written / 3 * 4;
   for (; written + 3 <= n && c + 4 <= available; written += 3, c += 4) {
     const std::uint32_t v = kShift0[ByteAt(src, c)] | kShift1[ByteAt(src, c + 1)] | kShift2[ByteAt(src, c + 2)] |
                             kShift3[ByteAt(src, c + 3)];

@@ -230,7 +230,12 @@ TEST(UUCodeDifferential, EncoderMatchesThePlainAlgorithm) {
   }
 }
 
-TEST(UUCodeDifferential, DecoderMatchesThePlainAlgorithm) {
+// The decoder runs on its table path and on its SSSE3 blocks.
+class UUDecodeDifferential : public test::KernelPaths {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, UUDecodeDifferential, test::KernelPathValues(), test::KernelPathName);
+
+TEST_P(UUDecodeDifferential, DecoderMatchesThePlainAlgorithm) {
   std::mt19937 random(31337);
   std::string alphabet(UUAlphabet);
   alphabet += ' ';
