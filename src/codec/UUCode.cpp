@@ -89,8 +89,36 @@ __attribute__((target("ssse3"))) std::size_t DecodeBlocks(const char* src, std::
   }
   return written;
 }
+
+// Encodes twelve bytes a block as sixteen characters at dst with SSSE3, while sixteen bytes are
+// left to load: value v becomes v + 32, 0 becoming "`". Returns the count of bytes taken, a
+// multiple of 12.
+__attribute__((target("ssse3"))) std::size_t EncodeBlocks(const char* src, std::size_t n, char* dst) {
+  // Bytes b0 b1 b2 of each group go to a 32-bit lane as b1 b0 b2 b1: the low 16-bit word is then
+  // b0 b1 (values 0 and 1 in its bits 15..10 and 9..4), the high one b1 b2 (values 2 and 3 in its
+  // bits 11..6 and 5..0); the multipliers bring them to the low bytes of their words.
+  const __m128i spread = _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+  const __m128i fields02 = _mm_set1_epi32(0x0FC0FC00);
+  const __m128i fields13 = _mm_set1_epi32(0x003F03F0);
+  const __m128i down02 = _mm_set1_epi32(0x04000040);
+  const __m128i up13 = _mm_set1_epi32(0x01000010);
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i graveForZero = _mm_set1_epi8('`' - ' ');
+  std::size_t done = 0;
+  for (; done + 16 <= n; done += 12, dst += 16) {
+    const __m128i bytes = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + done)), spread);
+    const __m128i values = _mm_or_si128(_mm_mulhi_epu16(_mm_and_si128(bytes, fields02), down02),
+                                        _mm_mullo_epi16(_mm_and_si128(bytes, fields13), up13));
+    const __m128i zero = _mm_cmpeq_epi8(values, _mm_setzero_si128());
+    const __m128i chars = _mm_add_epi8(_mm_add_epi8(values, space), _mm_and_si128(zero, graveForZero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), chars);
+  }
+  return done;
+}
 #else
 std::size_t DecodeBlocks(const char*, std::size_t, std::size_t, char*) { return 0; }
+
+std::size_t EncodeBlocks(const char*, std::size_t, char*) { return 0; }
 #endif
 
 }  // namespace
@@ -127,7 +155,9 @@ std::size_t EncodeUULine(std::string_view data, char* out) {
   *dst++ = UUAlphabet[n];
 
   const char* src = data.data();
-  const std::size_t i = sixbit::EncodeWholeGroups(src, n, dst, kPairs);
+  const std::size_t blocks = cpu::Kernels().Ssse3 ? EncodeBlocks(src, n, dst) : 0;
+  dst += blocks / 3 * 4;
+  const std::size_t i = blocks + sixbit::EncodeWholeGroups(src + blocks, n - blocks, dst, kPairs);
   // The tail: 1 byte gives 2 characters, 2 bytes give 3; after whole groups of a short line one
   // character of 0 bits follows.
   const std::size_t rest = n - i;
