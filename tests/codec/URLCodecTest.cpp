@@ -11,6 +11,7 @@
 
 #include "core/Exception.h"
 #include "../support/TestHelpers.h"
+#include "TestSupport.h"
 
 namespace nx {
 namespace {
@@ -138,7 +139,12 @@ std::string RandomUrlText(std::mt19937& random) {
   return text;
 }
 
-TEST(URLCodecDifferentialTest, FastPathsMatchPlainAlgorithm) {
+// The encoder runs on its slot tables and on its SSSE3 blocks.
+class URLCodecPaths : public test::KernelPaths {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, URLCodecPaths, test::KernelPathValues(), test::KernelPathName);
+
+TEST_P(URLCodecPaths, FastPathsMatchPlainAlgorithm) {
   for (unsigned seed : {1u, 2u, 3u, 20261215u}) {
     std::mt19937 random(seed);
     for (int i = 0; i < 5000; ++i) {
@@ -209,7 +215,7 @@ TEST(URLCodecDifferentialTest, LongTextsDecodeAsThePlainAlgorithmDoes) {
   }
 }
 
-TEST(URLCodecDifferentialTest, EveryByteRoundTrips) {
+TEST_P(URLCodecPaths, EveryByteRoundTrips) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(URLDecodeText(URLEncodeText(all)), all);
