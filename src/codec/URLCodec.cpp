@@ -12,6 +12,7 @@
 #include "codec/MarkedWindows.h"
 #include "codec/SlotEncoder.h"
 #include "codec/TOutputBuffer.h"
+#include "codec/URLCodecAvx2.h"
 
 namespace nx {
 
@@ -173,9 +174,27 @@ void URLDecodeText(std::string_view text, std::string& result) {
   char* out = output.Room(text.size());
   const char* const src = text.data();
   const std::size_t size = text.size();
-  std::size_t i = markedwindows::Decode(
-      src, size, '%', out, [](const char* from, char* to) { bytescan::CopyReplacing16(from, '+', ' ', to); },
-      [src](std::size_t at, char* to) { return at + DecodeEscape(src + at, to); });
+  std::size_t i = 0;
+  if (cpu::Kernels().Avx2) {
+    // The blocks the AVX2 step leaves ("%%", a broken escape) a character at a time; there each
+    // escape is whole.
+    while (i + 34 <= size) {
+      const std::size_t from = i;
+      i = urlavx2::DecodeBlocks(src, size, i, out);
+      if (i != from) continue;
+      for (const std::size_t stop = i + 32; i < stop;) {
+        if (src[i] != '%') {
+          *out++ = kPlain[Index(src[i++])];
+        } else {
+          i += DecodeEscape(src + i, out++);
+        }
+      }
+    }
+  } else {
+    i = markedwindows::Decode(
+        src, size, '%', out, [](const char* from, char* to) { bytescan::CopyReplacing16(from, '+', ' ', to); },
+        [src](std::size_t at, char* to) { return at + DecodeEscape(src + at, to); });
+  }
   while (i < size) {
     if (src[i] != '%') {
       *out++ = kPlain[Index(src[i++])];

@@ -139,7 +139,7 @@ std::string RandomUrlText(std::mt19937& random) {
   return text;
 }
 
-// The encoder runs on its slot tables and on its SSSE3 blocks.
+// The codec runs on its slot tables and marked windows, and on its SSSE3 and AVX2 blocks.
 class URLCodecPaths : public test::KernelPaths {};
 
 INSTANTIATE_TEST_SUITE_P(Paths, URLCodecPaths, test::KernelPathValues(), test::KernelPathName);
@@ -198,7 +198,7 @@ std::string RandomEscapedText(std::mt19937& random, bool withBroken) {
   return text;
 }
 
-TEST(URLCodecDifferentialTest, LongTextsDecodeAsThePlainAlgorithmDoes) {
+TEST_P(URLCodecPaths, LongTextsDecodeAsThePlainAlgorithmDoes) {
   std::mt19937 random(7);
   for (int i = 0; i < 6000; ++i) {
     const std::string text = RandomEscapedText(random, i % 2 == 1);
