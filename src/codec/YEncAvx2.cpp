@@ -3,6 +3,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -16,22 +17,22 @@ namespace {
 // sixteen: a byte shuffle that writes an escaped character twice with a zero before it (an index
 // with the top bit), and what to add then: "=" to the zero, 64 to the character after it.
 struct Expansion {
-  std::array<std::uint8_t, 16> order;
-  std::array<std::uint8_t, 16> add;
+  std::array<std::uint8_t, 16> Order;
+  std::array<std::uint8_t, 16> Add;
 };
 
 constexpr std::array<Expansion, 256> kExpand = [] {
   std::array<Expansion, 256> table{};
   for (unsigned critical = 0; critical < 256; ++critical) {
     Expansion& e = table[critical];
-    e.order.fill(0x80);
+    e.Order.fill(0x80);
     unsigned slot = 0;
     for (std::uint8_t byte = 0; byte < 8; ++byte) {
       if (critical & (1u << byte)) {
-        e.add[slot++] = '=';
-        e.add[slot] = 64;
+        e.Add[slot++] = '=';
+        e.Add[slot] = 64;
       }
-      e.order[slot++] = byte;
+      e.Order[slot++] = byte;
     }
   }
   return table;
@@ -47,7 +48,7 @@ __attribute__((target("avx2"))) inline __m128i Load(const std::array<std::uint8_
 // Writes the eight characters first in chars at out, those marked in critical escaped.
 __attribute__((target("avx2"))) inline void PutGroup(__m128i chars, unsigned critical, char* out) {
   const Expansion& e = kExpand[critical];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(_mm_shuffle_epi8(chars, Load(e.order)), Load(e.add)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(_mm_shuffle_epi8(chars, Load(e.Order)), Load(e.Add)));
 }
 
 }  // namespace
