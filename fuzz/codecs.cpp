@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
 
   try {
-    nx::TMemoryStream stream;
-    stream.Assign(std::string(input));
     std::vector<std::string> lines;
-    nx::TQuotedPrintable(stream, lines).Encode();
+    nx::EncodeQuotedPrintableLines(input, lines);
     nx::TMemoryStream decoded;
-    nx::TQuotedPrintable(decoded, lines).Decode();
+    nx::TQuotedPrintableDecoder decoder(decoded);
+    for (const std::string& line : lines) decoder.Add(line);
+    decoder.Finish();
   } catch (const nx::Exception& e) {
     Check(e.Message() == "Paragraph is too large");
   }

@@ -1,6 +1,6 @@
 // Runs the quoted-printable codec both ways on arbitrary input and checks every result against the
 // plain versions of the algorithms: decoding the input split into lines at LF, and encoding the
-// input as a stream into a list and into one text. The only error allowed is the codec's own (a
+// input into a list and into one text, on both paths of the kernels. The only error allowed is the codec's own (a
 // paragraph beyond its limit), and only where the plain version finds it too.
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 #include "../tests/codec/QuotedPrintablePlain.h"
 #include "core/Exception.h"
+#include "codec/CpuFeatures.h"
 #include "codec/QuotedPrintable.h"
 #include "core/Stream.h"
 
@@ -27,7 +28,9 @@ void CheckDecode(const std::string& input) {
   nx::TMemoryStream out;
   bool decoded = true;
   try {
-    nx::TQuotedPrintable(out, lines).Decode();
+    nx::TQuotedPrintableDecoder decoder(out);
+    for (const std::string& line : lines) decoder.Add(line);
+    decoder.Finish();
   } catch (const nx::Exception&) {
     decoded = false;
   }
@@ -39,19 +42,17 @@ void CheckEncode(const std::string& input) {
   const bool fits = nx::test::PlainEncode(input, expected);
   std::string expectedText;
   for (const std::string& line : expected) expectedText += line + "\r\n";
-  nx::TMemoryStream stream;
-  stream.Assign(input);
   std::vector<std::string> lines;
   std::string text;
   bool encoded = true;
   try {
-    nx::TQuotedPrintable(stream, lines).Encode();
+    nx::EncodeQuotedPrintableLines(input, lines);
   } catch (const nx::Exception&) {
     encoded = false;
   }
   bool encodedText = true;
   try {
-    nx::TQuotedPrintable(stream, lines).Encode(text);
+    nx::EncodeQuotedPrintableText(input, text);
   } catch (const nx::Exception&) {
     encodedText = false;
   }
@@ -63,7 +64,11 @@ void CheckEncode(const std::string& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  CheckDecode(input);
-  CheckEncode(input);
+  // The wide kernels and the plain table paths alike.
+  for (const auto paths : {nx::cpu::Paths::Tables, nx::cpu::Paths::UpToSsse3, nx::cpu::Paths::All}) {
+    nx::cpu::RestrictKernels(paths);
+    CheckDecode(input);
+    CheckEncode(input);
+  }
   return 0;
 }

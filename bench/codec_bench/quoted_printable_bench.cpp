@@ -43,12 +43,11 @@ void SetBytes(benchmark::State& state) {
 }
 
 void BM_QuotedPrintableEncode(benchmark::State& state) {
-  nx::TMemoryStream stream;
-  stream.Assign(Text());
+  const std::string& text = Text();
   std::vector<std::string> lines;
   for (auto _ : state) {
     lines.clear();
-    nx::TQuotedPrintable(stream, lines).Encode();
+    nx::EncodeQuotedPrintableLines(text, lines);
     benchmark::DoNotOptimize(lines.data());
   }
   SetBytes(state);
@@ -58,14 +57,13 @@ BENCHMARK(BM_QuotedPrintableEncode)->Unit(benchmark::kMillisecond);
 // The same, with the previous run's lines freed outside the timing: one string per line is the
 // list's own cost, and freeing some 140,000 of them at once is the allocator's work, not the codec's.
 void BM_QuotedPrintableEncodeFreeUntimed(benchmark::State& state) {
-  nx::TMemoryStream stream;
-  stream.Assign(Text());
+  const std::string& text = Text();
   std::vector<std::string> lines;
   for (auto _ : state) {
     state.PauseTiming();
     lines.clear();
     state.ResumeTiming();
-    nx::TQuotedPrintable(stream, lines).Encode();
+    nx::EncodeQuotedPrintableLines(text, lines);
     benchmark::DoNotOptimize(lines.data());
   }
   SetBytes(state);
@@ -75,14 +73,12 @@ BENCHMARK(BM_QuotedPrintableEncodeFreeUntimed)->Unit(benchmark::kMillisecond);
 // The form that writes all lines, each with CR LF, into one text the caller reuses: the codec's own
 // work without a string per line.
 void BM_QuotedPrintableEncodeText(benchmark::State& state) {
-  nx::TMemoryStream stream;
-  stream.Assign(Text());
-  std::vector<std::string> unused;
+  const std::string& data = Text();
   std::string text;
-  nx::TQuotedPrintable(stream, unused).Encode(text);  // pages touched before timing, as memcpy's target is
+  nx::EncodeQuotedPrintableText(data, text);  // pages touched before timing, as memcpy's target is
   for (auto _ : state) {
     text.clear();
-    nx::TQuotedPrintable(stream, unused).Encode(text);
+    nx::EncodeQuotedPrintableText(data, text);
     benchmark::DoNotOptimize(text.data());
   }
   SetBytes(state);
@@ -92,11 +88,8 @@ BENCHMARK(BM_QuotedPrintableEncodeText)->Unit(benchmark::kMillisecond);
 // No encoding at all: the same lines the list form makes, each copied into its own string of a list
 // that is emptied first, as BM_QuotedPrintableEncode does. What the list alone costs.
 void BM_QuotedPrintableListOfTheSameLines(benchmark::State& state) {
-  nx::TMemoryStream stream;
-  stream.Assign(Text());
-  std::vector<std::string> unused;
   std::string text;
-  nx::TQuotedPrintable(stream, unused).Encode(text);
+  nx::EncodeQuotedPrintableText(Text(), text);
   std::vector<std::string> lines;
   for (auto _ : state) {
     lines.clear();
@@ -111,17 +104,21 @@ void BM_QuotedPrintableListOfTheSameLines(benchmark::State& state) {
 }
 BENCHMARK(BM_QuotedPrintableListOfTheSameLines)->Unit(benchmark::kMillisecond);
 
+// The encoded lines fed to the incremental decoder one by one, as the article decoder does.
 void BM_QuotedPrintableDecode(benchmark::State& state) {
-  nx::TMemoryStream source;
-  source.Assign(Text());
   std::vector<std::string> lines;
-  nx::TQuotedPrintable(source, lines).Encode();
+  nx::EncodeQuotedPrintableLines(Text(), lines);
   nx::TMemoryStream stream;
   stream.Reserve(kSize + kSize / 8);
-  nx::TQuotedPrintable(stream, lines).Decode();  // pages touched before timing, as memcpy's target is
-  for (auto _ : state) {
+  auto decode = [&] {
     stream.Clear();
-    nx::TQuotedPrintable(stream, lines).Decode();
+    nx::TQuotedPrintableDecoder decoder(stream);
+    for (const std::string& line : lines) decoder.Add(line);
+    decoder.Finish();
+  };
+  decode();  // pages touched before timing, as memcpy's target is
+  for (auto _ : state) {
+    decode();
     benchmark::DoNotOptimize(stream.Memory());
   }
   SetBytes(state);

@@ -29,6 +29,8 @@ const std::string& Encoded() {
   return text;
 }
 
+// Every case takes its input from these before its timed loop: the first call builds it.
+
 // Figures are bytes of binary data per second in both directions, as for uuencode.
 void SetBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kSize));
@@ -36,11 +38,12 @@ void SetBytes(benchmark::State& state) {
 
 // Lines of 128 characters with their CR LF, written into one buffer the caller sized once.
 void BM_YEncEncode(benchmark::State& state) {
+  const std::string& data = Data();
   nx::TYEncEncoder sizing;
   std::string out(sizing.MaxEncodedSize(kSize), '\0');
   for (auto _ : state) {
     nx::TYEncEncoder encoder;
-    benchmark::DoNotOptimize(encoder.Encode(Data(), true, out.data()));
+    benchmark::DoNotOptimize(encoder.Encode(data, true, out.data()));
     benchmark::ClobberMemory();
   }
   SetBytes(state);
@@ -49,11 +52,12 @@ BENCHMARK(BM_YEncEncode)->Unit(benchmark::kMillisecond);
 
 // The same, appended to a string reused (and warmed) from call to call, which grows as it is written.
 void BM_YEncEncodeAppend(benchmark::State& state) {
+  const std::string& data = Data();
   std::string out;
-  nx::TYEncEncoder().Encode(Data(), true, out);
+  nx::TYEncEncoder().Encode(data, true, out);
   for (auto _ : state) {
     out.clear();
-    nx::TYEncEncoder().Encode(Data(), true, out);
+    nx::TYEncEncoder().Encode(data, true, out);
     benchmark::DoNotOptimize(out.data());
   }
   SetBytes(state);
@@ -76,9 +80,10 @@ BENCHMARK(BM_YEncDecode)->Unit(benchmark::kMillisecond);
 
 // The check every decoded block gets.
 void BM_Crc32(benchmark::State& state) {
+  const std::string& data = Data();
   std::uint32_t crc = 0;
   for (auto _ : state) {
-    crc = nx::Crc32(Data(), crc);
+    crc = nx::Crc32(data, crc);
     benchmark::DoNotOptimize(crc);
   }
   SetBytes(state);

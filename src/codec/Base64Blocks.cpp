@@ -1,7 +1,9 @@
 #include "codec/Base64Blocks.h"
 
+#include "codec/CpuFeatures.h"
+
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 #include <array>
 #endif
@@ -80,9 +82,10 @@ class Ssse3BlockDecoder {
   __m128i pairWeights_, quadWeights_, packOrder_;
 };
 
-__attribute__((target("ssse3"))) std::size_t DecodeWithSsse3(const char* src, std::size_t n, std::uint8_t* dst) {
+// From done, where the characters before are decoded already.
+__attribute__((target("ssse3"))) std::size_t DecodeWithSsse3(const char* src, std::size_t n, std::uint8_t* dst,
+                                                            std::size_t done) {
   const Ssse3BlockDecoder block;
-  std::size_t done = 0;
   for (; done + 16 <= n; done += 16) {
     if (!block.Decode(src + done, dst + done / 4 * 3)) return done;
   }
@@ -132,35 +135,87 @@ __attribute__((target("ssse3"))) std::size_t EncodeWithSsse3(const char* src, st
   return done;
 }
 
-bool HasSsse3() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
+template <typename Table>
+__attribute__((target("avx2"))) inline __m256i BroadcastTable(const Table& table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
 
-// Asked once. A caller that runs before this initialiser (from another file's) sees false and gets
-// the byte-wise path, with the same results.
-const bool kHasVector = HasSsse3();
-bool tablesOnly = false;
+// Thirty-two characters a block to twenty-four bytes: the SSSE3 block in each half, the halves'
+// twelve bytes then joined. Stops before the first block with a character outside the alphabet.
+__attribute__((target("avx2"))) std::size_t DecodeWithAvx2(const char* src, std::size_t n, std::uint8_t* dst) {
+  const __m256i highClass = BroadcastTable(kHighClass);
+  const __m256i lowRejects = BroadcastTable(kLowRejects);
+  const __m256i offsets = BroadcastTable(kOffset);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i slash = _mm256_set1_epi8('/');
+  const __m256i pairWeights = _mm256_set1_epi32(0x01400140);
+  const __m256i quadWeights = _mm256_set1_epi32(0x00011000);
+  const __m256i packOrder = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5,
+                                             4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i joinHalves = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  std::size_t done = 0;
+  for (; done + 32 <= n; done += 32) {
+    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + done));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(chars, 4), nibble);
+    const __m256i low = _mm256_and_si256(chars, nibble);
+    const __m256i rejected =
+        _mm256_and_si256(_mm256_shuffle_epi8(highClass, high), _mm256_shuffle_epi8(lowRejects, low));
+    if (!_mm256_testz_si256(rejected, rejected)) break;
+    const __m256i index = _mm256_add_epi8(high, _mm256_cmpeq_epi8(chars, slash));
+    const __m256i values = _mm256_add_epi8(chars, _mm256_shuffle_epi8(offsets, index));
+    const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(values, pairWeights), quadWeights);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(quads, packOrder), joinHalves);
+    std::uint8_t* out = dst + done / 4 * 3;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
+  }
+  return done;
+}
+
+// Twenty-four bytes a block to thirty-two characters, the SSSE3 block in each half, while 28 bytes
+// are left to load.
+__attribute__((target("avx2"))) std::size_t EncodeWithAvx2(const char* src, std::size_t n, char* dst) {
+  const __m256i charOffsets = BroadcastTable(kCharOffset);
+  const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0, 2, 1, 4, 3, 5, 4, 7,
+                                          6, 8, 7, 10, 9, 11, 10);
+  const __m256i fields02 = _mm256_set1_epi32(0x0FC0FC00);
+  const __m256i fields13 = _mm256_set1_epi32(0x003F03F0);
+  const __m256i down02 = _mm256_set1_epi32(0x04000040);
+  const __m256i up13 = _mm256_set1_epi32(0x01000010);
+  const __m256i above51 = _mm256_set1_epi8(51);
+  const __m256i below26 = _mm256_set1_epi8(26);
+  const __m256i upperIndex = _mm256_set1_epi8(13);
+  std::size_t done = 0;
+  for (; done + 28 <= n; done += 24, dst += 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + done));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + done + 12));
+    const __m256i bytes = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), spread);
+    const __m256i values02 = _mm256_mulhi_epu16(_mm256_and_si256(bytes, fields02), down02);
+    const __m256i values13 = _mm256_mullo_epi16(_mm256_and_si256(bytes, fields13), up13);
+    const __m256i values = _mm256_or_si256(values02, values13);
+    const __m256i index = _mm256_or_si256(_mm256_subs_epu8(values, above51),
+                                          _mm256_and_si256(_mm256_cmpgt_epi8(below26, values), upperIndex));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_add_epi8(values, _mm256_shuffle_epi8(charOffsets, index)));
+  }
+  return done;
+}
 
 }  // namespace
 
-bool VectorPathInUse() { return kHasVector && !tablesOnly; }
-
-void UseTablesOnly(bool value) { tablesOnly = value; }
-
 std::size_t DecodeAlphabetBlocks(const char* src, std::size_t n, std::uint8_t* dst) {
-  return VectorPathInUse() ? DecodeWithSsse3(src, n, dst) : 0;
+  const cpu::Features& kernels = cpu::Kernels();
+  if (!kernels.Ssse3) return 0;
+  return DecodeWithSsse3(src, n, dst, kernels.Avx2 ? DecodeWithAvx2(src, n, dst) : 0);
 }
 
 std::size_t EncodeAlphabetBlocks(const char* src, std::size_t n, char* dst) {
-  return VectorPathInUse() ? EncodeWithSsse3(src, n, dst) : 0;
+  const cpu::Features& kernels = cpu::Kernels();
+  if (!kernels.Ssse3) return 0;
+  const std::size_t wide = kernels.Avx2 ? EncodeWithAvx2(src, n, dst) : 0;
+  return wide + EncodeWithSsse3(src + wide, n - wide, dst + wide / 3 * 4);
 }
 
 #else
-
-bool VectorPathInUse() { return false; }
-
-void UseTablesOnly(bool) {}
 
 std::size_t DecodeAlphabetBlocks(const char*, std::size_t, std::uint8_t*) { return 0; }
 

@@ -19,10 +19,4 @@ std::size_t DecodeAlphabetBlocks(const char* src, std::size_t n, std::uint8_t* d
 // no vector instructions for it.
 std::size_t EncodeAlphabetBlocks(const char* src, std::size_t n, char* dst);
 
-// True when the two functions above use the vector instructions: where the
-// processor has them, unless UseTablesOnly(true) switched them off so that the
-// byte-wise table path can be tested on such a processor too.
-bool VectorPathInUse();
-void UseTablesOnly(bool tablesOnly);
-
 }  // namespace nx::base64blocks

@@ -1,10 +1,9 @@
 #include "codec/HeaderWords.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "codec/Base64.h"
 #include "codec/QuotedPrintable.h"
-#include "core/Stream.h"
 
 namespace nx {
 namespace {
@@ -48,11 +47,9 @@ std::string DecodeWord(std::string_view inner) {
 }  // namespace
 
 std::string DecodeQuotedPrintableWord(std::string_view text) {
-  std::vector<std::string> lines{std::string(text)};
-  TMemoryStream stream;
-  TQuotedPrintable(stream, lines).Decode();
-  const std::string_view decoded = stream.View();
-  return std::string(decoded.substr(0, decoded.find_first_of("\r\n")));
+  std::string decoded = DecodeQuotedPrintableLine(text);
+  decoded.resize(std::min(decoded.size(), decoded.find_first_of("\r\n")));
+  return decoded;
 }
 
 std::string DecodeHeaderWords(std::string_view value) {

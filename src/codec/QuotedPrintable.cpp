@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "codec/ByteScan.h"
+#include "codec/CpuFeatures.h"
+#include "codec/QuotedPrintableAvx2.h"
 #include "core/Exception.h"
 #include "codec/TOutputBuffer.h"
 #include "platform/MessageDispatch.h"
@@ -44,7 +46,7 @@ constexpr std::array<std::uint8_t, 256> kHexValues = [] {
 }();
 
 // Bytes the wide scans of the encoder may load from a segment's start: a 64-byte mask and the
-// 32-byte copies after its last escape. Readers keep this many readable past their data.
+// 32-byte copies after its last escape. Nearer the end of the data the bytes go one at a time.
 constexpr std::size_t kOverRead = 96;
 
 // Position of the first CR or LF in text, or its size. Loads 64 bytes a step while they lie before
@@ -61,44 +63,30 @@ std::size_t FindBreak(std::string_view text, const char* readable) {
   return std::min(at, text.size());
 }
 
-// Reads a stream from its start paragraph by paragraph. A memory stream is read in place; any other
-// through a sliding window large enough to hold a whole paragraph of the largest size together with
-// the line break after it.
+// Cuts data into paragraphs.
 class ParagraphReader {
  public:
-  explicit ParagraphReader(TStream& stream)
-      : stream_(stream),
-        memory_(dynamic_cast<TMemoryStream*>(&stream)),
-        remaining_(static_cast<std::uint64_t>(stream.Size())) {
-    stream_.SetPosition(0);
-    if (memory_) {
-      end_ = static_cast<std::size_t>(remaining_);
-      remaining_ = 0;
-    } else {
-      buffer_.resize(kCapacity + kOverRead);
-    }
-  }
+  explicit ParagraphReader(std::string_view data)
+      : data_(data), readable_(cpu::Kernels().Sse2 ? data.data() + data.size() : data.data()) {}
 
-  bool AtEnd() const { return begin_ == end_ && remaining_ == 0; }
+  bool AtEnd() const { return begin_ == data_.size(); }
 
-  // The next paragraph. The view stays valid until the next call.
+  // The next paragraph.
   std::string_view Next() {
-    const std::string_view window = Fill();
+    const std::string_view window = data_.substr(begin_);
     const std::string_view sight = window.substr(0, kLookahead);
-    const std::size_t brk = FindBreak(sight, Readable());
+    const std::size_t brk = FindBreak(sight, readable_);
     if (brk == sight.size()) {
-      // No line break in sight: either the rest of the stream, or a paragraph above the limit.
-      if (sight.size() < window.size() || remaining_ > 0 || window.size() > TQuotedPrintable::MaxEncodeParagraph) {
-        RaiseParagraphTooLarge();
-      }
-      begin_ = end_;
+      // No line break in sight: either the rest of the data, or a paragraph above the limit.
+      if (sight.size() < window.size() || window.size() > QPMaxEncodeParagraph) RaiseParagraphTooLarge();
+      begin_ = data_.size();
       return window;
     }
-    if (brk > TQuotedPrintable::MaxEncodeParagraph) RaiseParagraphTooLarge();
-    if (brk + 1 == window.size() && remaining_ == 0) {
-      // The stream's last byte is a CR or LF: it is data.
-      if (window.size() > TQuotedPrintable::MaxEncodeParagraph) RaiseParagraphTooLarge();
-      begin_ = end_;
+    if (brk > QPMaxEncodeParagraph) RaiseParagraphTooLarge();
+    if (brk + 1 == window.size()) {
+      // The last byte is a CR or LF: it is data.
+      if (window.size() > QPMaxEncodeParagraph) RaiseParagraphTooLarge();
+      begin_ = data_.size();
       return window;
     }
     // One line break: the CR or LF, and a CR or LF right after it.
@@ -108,47 +96,17 @@ class ParagraphReader {
     return window.substr(0, brk);
   }
 
-  // End of the bytes that may be loaded, past the data where the buffer allows.
-  const char* Readable() const {
-    return memory_ ? memory_->Memory() + memory_->Size() : buffer_.data() + buffer_.size();
-  }
-
-  // Leaves the stream at the position of the next unread byte.
-  void Sync() {
-    if (memory_) {
-      stream_.SetPosition(static_cast<std::int64_t>(begin_));
-    } else {
-      stream_.Seek(-static_cast<std::int64_t>(end_ - begin_), SeekOrigin::Current);
-    }
-  }
+  // End of the bytes the wide scans may load: the data's end, or on the table path its start, so
+  // that none does.
+  const char* Readable() const { return readable_; }
 
  private:
   // Enough to see the largest paragraph, its break and the byte after it.
-  static constexpr std::size_t kLookahead = TQuotedPrintable::MaxEncodeParagraph + 2;
-  static constexpr std::size_t kCapacity = kLookahead + (1u << 16);
+  static constexpr std::size_t kLookahead = QPMaxEncodeParagraph + 2;
 
-  // The unread bytes, at least kLookahead of them unless the stream ends sooner.
-  std::string_view Fill() {
-    if (memory_) return {memory_->Memory() + begin_, end_ - begin_};
-    if (end_ - begin_ < kLookahead && remaining_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-      end_ -= begin_;
-      begin_ = 0;
-      const std::size_t room = kCapacity - end_;
-      const std::size_t wanted = remaining_ < room ? static_cast<std::size_t>(remaining_) : room;
-      stream_.ReadBuffer(buffer_.data() + end_, wanted);
-      end_ += wanted;
-      remaining_ -= wanted;
-    }
-    return {buffer_.data() + begin_, end_ - begin_};
-  }
-
-  TStream& stream_;
-  TMemoryStream* memory_;
-  std::uint64_t remaining_;
-  std::vector<char> buffer_;
+  std::string_view data_;
+  const char* readable_;
   std::size_t begin_ = 0;
-  std::size_t end_ = 0;
 };
 
 // Every byte's encoded form in a four-byte slot: the text ("=" and two hexadecimal digits, or the
@@ -168,7 +126,7 @@ constexpr std::array<std::array<char, 4>, 256> kEscapes = [] {
 
 // Room an escaped segment needs: three bytes per byte, the 32-byte copies past the end, and the
 // soft break.
-constexpr std::size_t kLineRoom = 3 * TQuotedPrintable::SegmentWidth + 32 + 2;
+constexpr std::size_t kLineRoom = 3 * QPSegmentWidth + 32 + 2;
 
 // Copies count bytes from src to dst in pieces of 16, at least 32 of them whatever count is; src and
 // dst have room for that.
@@ -271,7 +229,7 @@ std::size_t LastSpace(std::string_view text, std::size_t from, std::size_t to, c
 // them escaped; every segment but the last ends with a soft line break.
 template <class Sink>
 void PutSegments(std::string_view paragraph, const char* readable, Sink& sink) {
-  constexpr std::size_t width = TQuotedPrintable::SegmentWidth;
+  constexpr std::size_t width = QPSegmentWidth;
   const std::size_t end = paragraph.size();
   std::size_t start = 0;
   for (;;) {
@@ -290,10 +248,10 @@ void PutSegments(std::string_view paragraph, const char* readable, Sink& sink) {
   }
 }
 
-// Encodes the whole stream, paragraph by paragraph, into sink.
+// Encodes data, paragraph by paragraph, into sink.
 template <class Sink>
-void EncodeInto(TStream& stream, Sink& sink) {
-  ParagraphReader reader(stream);
+void EncodeInto(std::string_view data, Sink& sink) {
+  ParagraphReader reader(data);
   while (!reader.AtEnd()) {
     const std::string_view paragraph = reader.Next();
     if (paragraph.empty()) {
@@ -303,7 +261,6 @@ void EncodeInto(TStream& stream, Sink& sink) {
     }
     platform::DispatchPendingMessages();
   }
-  reader.Sync();
 }
 
 // Bytes a decoded line may write past its end: the unconditional 32-byte copies and one byte more.
@@ -323,12 +280,13 @@ inline void CopyLine(const char* src, std::size_t size, char* dst) {
   }
 }
 
-// Writes a decoded line of at most MaxLineLength characters at dst, which holds the line's length
+// Writes a decoded line of at most QPMaxLineLength characters at dst, which holds the line's length
 // plus kDecodeSlack; returns the end. "=" with two hexadecimal digits becomes their byte, any other
 // "=" stays. All "=" of the line are found first, 64 bytes a step, so that the work per escape
 // depends on nothing but the previous one's length: escapes of mixed text come too irregularly for
-// a byte loop's branches to be predicted.
-char* DecodeQPInto(std::string_view line, char* dst) {
+// a byte loop's branches to be predicted. With AVX2 the escapes are taken 32 characters a block
+// without a branch each.
+char* DecodeQPInto(std::string_view line, bool avx2, char* dst) {
   // A "=" and one hexadecimal digit at the end: the digit alone is the number. That "=" always
   // starts an escape, as no escape takes a "=" for a digit; no "=" is ever taken for a digit.
   int lastByte = -1;
@@ -342,11 +300,16 @@ char* DecodeQPInto(std::string_view line, char* dst) {
   // The line with zeros after it, which are neither "=" nor digits, up to whole 64-byte words of
   // marks and beyond for the 32-byte copies.
   constexpr std::size_t kPad = 64;
-  alignas(16) char stage[TQuotedPrintable::MaxLineLength + 1 + kPad];
+  alignas(16) char stage[QPMaxLineLength + 1 + kPad];
   const std::size_t size = line.size();
   CopyLine(line.data(), size, stage);
   std::memset(stage + size, 0, kPad);
 
+  if (avx2) {
+    dst = qpavx2::DecodeEscapes(line.data(), stage, size, dst);
+    if (lastByte >= 0) *dst++ = static_cast<char>(lastByte);
+    return dst;
+  }
   std::size_t pos = 0;
   for (std::size_t word = 0; word < size; word += 64) {
     for (std::uint64_t marks = bytescan::EqualMask64(stage + word, '='); marks != 0; marks &= marks - 1) {
@@ -367,82 +330,103 @@ char* DecodeQPInto(std::string_view line, char* dst) {
   return dst;
 }
 
-// Collects decoded paragraphs and writes them to the stream in large pieces.
-class ParagraphWriter {
- public:
-  explicit ParagraphWriter(TStream& stream) : stream_(stream), buffer_(kFlushAt + kParagraphRoom + kDecodeSlack) {}
-
-  // Room for one more paragraph, however large it may grow before it is found too large.
-  char* Begin() { return buffer_.data() + used_; }
-  void Commit(char* end) {
-    used_ = static_cast<std::size_t>(end - buffer_.data());
-    if (used_ >= kFlushAt) Flush();
+// The same bytes as DecodeQPInto, a character at a time: the table path.
+char* DecodeQPPlain(std::string_view line, char* dst) {
+  const std::size_t size = line.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char ch = line[i];
+    if (ch == '=' && i + 2 == size) {
+      // A "=" and one hexadecimal digit at the end: the digit alone is the number.
+      const std::uint8_t digit = kHexValues[static_cast<unsigned char>(line[i + 1])];
+      if (digit != kNotHex) {
+        *dst++ = static_cast<char>(digit);
+        return dst;
+      }
+    } else if (ch == '=' && i + 2 < size) {
+      const std::uint8_t high = kHexValues[static_cast<unsigned char>(line[i + 1])];
+      const std::uint8_t low = kHexValues[static_cast<unsigned char>(line[i + 2])];
+      if (high != kNotHex && low != kNotHex) {
+        *dst++ = static_cast<char>(high << 4 | low);
+        i += 2;
+        continue;
+      }
+    }
+    *dst++ = ch;
   }
-  void Flush() {
-    stream_.WriteBuffer(buffer_.data(), used_);
-    used_ = 0;
-  }
+  return dst;
+}
 
- private:
-  static constexpr std::size_t kFlushAt = 1u << 16;
-  // A paragraph is checked after each line, so it can pass the limit by one line and a CR LF.
-  static constexpr std::size_t kParagraphRoom =
-      TQuotedPrintable::MaxDecodeParagraph + TQuotedPrintable::MaxLineLength + 2;
+// A line's first QPMaxLineLength characters, and whether they end in a soft break.
+std::string_view UsedPart(std::string_view line, bool& soft) {
+  line = line.substr(0, QPMaxLineLength);
+  soft = !line.empty() && line.back() == '=';
+  return soft ? line.substr(0, line.size() - 1) : line;
+}
 
-  TStream& stream_;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
-};
+char* DecodeLineInto(std::string_view used, char* dst) {
+  const cpu::Features& kernels = cpu::Kernels();
+  return kernels.Sse2 ? DecodeQPInto(used, kernels.Avx2, dst) : DecodeQPPlain(used, dst);
+}
+
+// Decoded paragraphs are written to the stream once this many bytes are held.
+constexpr std::size_t kFlushAt = 1u << 16;
+// A paragraph is checked after each line, so it can pass the limit by one line and a CR LF.
+constexpr std::size_t kParagraphRoom = QPMaxDecodeParagraph + QPMaxLineLength + 2;
 
 }  // namespace
 
-TQuotedPrintable::TQuotedPrintable(TStream& stream, std::vector<std::string>& lines)
-    : stream_(stream), lines_(lines) {}
-
-void TQuotedPrintable::Encode() {
-  // Every line holds at most 65 bytes of the stream and a break takes at most 2, so this many
-  // lines come at least; reserving them spares the list its regrowth.
-  const auto size = static_cast<std::size_t>(stream_.Size());
-  const std::size_t wanted = lines_.size() + size / (SegmentWidth + 2);
-  if (wanted > lines_.capacity()) lines_.reserve(std::max(wanted, 2 * lines_.capacity()));
-  ListSink sink(lines_);
-  EncodeInto(stream_, sink);
+void EncodeQuotedPrintableLines(std::string_view data, std::vector<std::string>& lines) {
+  // Every line holds at most 65 bytes of data and a break takes at most 2, so this many lines
+  // come at least; reserving them spares the list its regrowth.
+  const std::size_t wanted = lines.size() + data.size() / (QPSegmentWidth + 2);
+  if (wanted > lines.capacity()) lines.reserve(std::max(wanted, 2 * lines.capacity()));
+  ListSink sink(lines);
+  EncodeInto(data, sink);
 }
 
-void TQuotedPrintable::Encode(std::string& text) {
-  // Room for the stream with a few escapes; the buffer grows when more are needed.
-  const auto size = static_cast<std::size_t>(stream_.Size());
-  TextSink sink(text, size + size / 4);
-  EncodeInto(stream_, sink);
+void EncodeQuotedPrintableText(std::string_view data, std::string& text) {
+  // Room for the data with a few escapes; the buffer grows when more are needed.
+  TextSink sink(text, data.size() + data.size() / 4);
+  EncodeInto(data, sink);
 }
 
-void TQuotedPrintable::Decode() {
-  ParagraphWriter writer(stream_);
-  char* paragraph = writer.Begin();
-  char* end = paragraph;
-  for (const std::string& text : lines_) {
-    const std::string_view line = std::string_view(text).substr(0, MaxLineLength);
-    const bool soft = !line.empty() && line.back() == '=';
-    char* const lineStart = end;
-    end = DecodeQPInto(line.substr(0, line.size() - (soft ? 1 : 0)), end);
-    // A line without the soft break ends with CR LF, unless its last byte is Ctrl-Z.
-    const bool ctrlZ = end != lineStart && end[-1] == kCtrlZ;
-    end[0] = kCR;
-    end[1] = kLF;
-    end += soft || ctrlZ ? 0 : 2;
-    if (static_cast<std::size_t>(end - paragraph) > MaxDecodeParagraph) {
-      writer.Flush();
-      RaiseParagraphTooLarge();
-    }
-    if (!soft) {
-      writer.Commit(end);
-      platform::DispatchPendingMessages();
-      paragraph = end = writer.Begin();
-    }
+std::string DecodeQuotedPrintableLine(std::string_view line) {
+  bool soft = false;
+  const std::string_view used = UsedPart(line, soft);
+  std::string bytes(used.size() + kDecodeSlack, '\0');
+  bytes.resize(static_cast<std::size_t>(DecodeLineInto(used, bytes.data()) - bytes.data()));
+  return bytes;
+}
+
+TQuotedPrintableDecoder::TQuotedPrintableDecoder(TStream& output)
+    : output_(output), buffer_(kFlushAt + kParagraphRoom + kDecodeSlack) {}
+
+void TQuotedPrintableDecoder::Add(std::string_view line) {
+  bool soft = false;
+  char* const start = buffer_.data() + end_;
+  char* end = DecodeLineInto(UsedPart(line, soft), start);
+  // A line without the soft break ends with CR LF, unless its last byte is Ctrl-Z.
+  const bool ctrlZ = end != start && end[-1] == kCtrlZ;
+  end[0] = kCR;
+  end[1] = kLF;
+  end += soft || ctrlZ ? 0 : 2;
+  end_ = static_cast<std::size_t>(end - buffer_.data());
+  if (end_ - paragraph_ > QPMaxDecodeParagraph) {
+    Write(paragraph_);
+    RaiseParagraphTooLarge();
   }
-  // A soft break on the last line leaves its paragraph open; it is written all the same.
-  writer.Commit(end);
-  writer.Flush();
+  if (!soft) {
+    paragraph_ = end_;
+    if (end_ >= kFlushAt) Write(end_);
+    platform::DispatchPendingMessages();
+  }
+}
+
+void TQuotedPrintableDecoder::Finish() { Write(end_); }
+
+void TQuotedPrintableDecoder::Write(std::size_t count) {
+  output_.WriteBuffer(buffer_.data(), count);
+  paragraph_ = end_ = 0;
 }
 
 }  // namespace nx

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "codec/ByteScan.h"
+#include "codec/CpuFeatures.h"
+#include "codec/HexEscapes.h"
 #include "core/Exception.h"
 #include "codec/MarkedWindows.h"
 #include "codec/SlotEncoder.h"
 #include "codec/TOutputBuffer.h"
+#include "codec/URLCodecAvx2.h"
 
 namespace nx {
 
@@ -96,11 +99,52 @@ std::string URLDecodeText(std::string_view text) {
   return result;
 }
 
+namespace {
+
+unsigned EscapedMask16(const char* p) { return ~bytescan::InRangesMask16<kSingleByteRanges>(p) & 0xFFFFu; }
+
+char* PutSlot(char c, char* out) {
+  const EncodedByte& slot = kEncoded[Index(c)];
+  std::memcpy(out, slot.Text.data(), slot.Text.size());
+  return out + slot.Length;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Encodes src[0, n) sixteen bytes a block with SSSE3, the rest byte by byte, at out, which has room
+// for 3 * n + 16 bytes; returns the end.
+__attribute__((target("ssse3"))) char* EncodeBlocks(const char* src, std::size_t n, char* out) {
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i spaceToPlus = _mm_set1_epi8(' ' ^ '+');
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i plain = _mm_xor_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, space), spaceToPlus));
+    out = hexescapes::Expand16(plain, bytes, EscapedMask16(src + i), '%', out);
+  }
+  for (; i < n; ++i) out = PutSlot(src[i], out);
+  return out;
+}
+#else
+char* EncodeBlocks(const char*, std::size_t, char* out) { return out; }
+#endif
+
+}  // namespace
+
 void URLEncodeText(std::string_view text, std::string& result) {
-  EncodeThroughSlots(
-      text, kEncoded, 2,
-      [](const char* p) { return ~bytescan::InRangesMask16<kSingleByteRanges>(p) & 0xFFFFu; },
-      [](const char* from, char* to) { bytescan::CopyReplacing16(from, ' ', '+', to); }, result);
+  if (!cpu::Kernels().Ssse3) {
+    EncodeThroughSlots(
+        text, kEncoded, 2, EscapedMask16,
+        [](const char* from, char* to) { bytescan::CopyReplacing16(from, ' ', '+', to); }, result);
+    return;
+  }
+  // Pieces of the text, each with room for its largest encoding.
+  constexpr std::size_t kPiece = 4096;
+  TOutputBuffer output(result, text.size() + text.size() / 2 + 3 * kPiece + 16);
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, text.size() - at);
+    output.Advance(EncodeBlocks(text.data() + at, n, output.Room(3 * n + 16)));
+  }
+  output.Finish();
 }
 
 namespace {
@@ -130,9 +174,27 @@ void URLDecodeText(std::string_view text, std::string& result) {
   char* out = output.Room(text.size());
   const char* const src = text.data();
   const std::size_t size = text.size();
-  std::size_t i = markedwindows::Decode(
-      src, size, '%', out, [](const char* from, char* to) { bytescan::CopyReplacing16(from, '+', ' ', to); },
-      [src](std::size_t at, char* to) { return at + DecodeEscape(src + at, to); });
+  std::size_t i = 0;
+  if (cpu::Kernels().Avx2) {
+    // The blocks the AVX2 step leaves ("%%", a broken escape) a character at a time; there each
+    // escape is whole.
+    while (i + 34 <= size) {
+      const std::size_t from = i;
+      i = urlavx2::DecodeBlocks(src, size, i, out);
+      if (i != from) continue;
+      for (const std::size_t stop = i + 32; i < stop;) {
+        if (src[i] != '%') {
+          *out++ = kPlain[Index(src[i++])];
+        } else {
+          i += DecodeEscape(src + i, out++);
+        }
+      }
+    }
+  } else {
+    i = markedwindows::Decode(
+        src, size, '%', out, [](const char* from, char* to) { bytescan::CopyReplacing16(from, '+', ' ', to); },
+        [src](std::size_t at, char* to) { return at + DecodeEscape(src + at, to); });
+  }
   while (i < size) {
     if (src[i] != '%') {
       *out++ = kPlain[Index(src[i++])];

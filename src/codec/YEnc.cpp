@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "codec/ByteScan.h"
+#include "codec/CpuFeatures.h"
 #include "codec/TOutputBuffer.h"
+#include "codec/YEncAvx2.h"
 
 namespace nx {
 namespace {
@@ -82,6 +84,33 @@ std::size_t DecodeWindows(const char* src, std::size_t size, std::size_t i, std:
   return i;
 }
 
+// Decodes from position i, a character at a time, until stop (an escape at stop - 1 takes the
+// character at stop too), the table path; each character gives at most one byte. Returns where it
+// stopped.
+std::size_t DecodeCharacters(const char* src, std::size_t size, std::size_t i, std::size_t stop, char*& out) {
+  while (i < stop) {
+    const char c = src[i++];
+    if (IsLineBreak(c)) continue;
+    if (c != kEscape) {
+      *out++ = static_cast<char>(c - kOffset);
+    } else if (i < size && !IsLineBreak(src[i])) {
+      *out++ = static_cast<char>(src[i++] - kEscapeOffset - kOffset);
+    }
+  }
+  return i;
+}
+
+// The AVX2 blocks from i until stop, with the blocks they leave ("==") taken a character at a
+// time.
+std::size_t DecodeAvx2(const char* src, std::size_t size, std::size_t i, std::size_t stop, char*& out) {
+  for (;;) {
+    const std::size_t from = i;
+    i = yencavx2::DecodeBlocks(src, size, i, stop, out);
+    if (i >= stop || i + 32 > size) return i;
+    if (i == from) i = DecodeCharacters(src, size, i, i + 32, out);
+  }
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
@@ -95,30 +124,26 @@ void DecodeYEncData(std::string_view text, std::string& out) {
   constexpr std::size_t kReach = 192;
   const char* src = text.data();
   const std::size_t size = text.size();
+  const cpu::Features& kernels = cpu::Kernels();
   std::size_t used = out.size();
   std::size_t i = 0;
-  while (i + 128 <= size) {
+  while (i < size) {
     const std::size_t room = out.capacity() > used + kReach ? out.capacity() - used - kReach : 0;
     // Without room enough for a useful piece the string grows, by doubling.
     const std::size_t piece = room >= kMinPiece ? std::min(room, kPiece) : kPiece;
     out.resize(used + piece + kReach);
     char* dst = out.data() + used;
-    i = DecodeWindows(src, size, i, i + piece, dst);
+    const std::size_t stop = std::min(size, i + piece);
+    if (kernels.Avx2) {
+      i = DecodeAvx2(src, size, i, stop, dst);
+    } else if (kernels.Sse2) {
+      i = DecodeWindows(src, size, i, stop, dst);
+    }
+    // What the windows left of the piece, the text's last characters among them.
+    i = DecodeCharacters(src, size, i, stop, dst);
     used = static_cast<std::size_t>(dst - out.data());
   }
-  // The last characters one by one; each gives at most one byte.
-  out.resize(used + (size - i));
-  char* dst = out.data() + used;
-  while (i < size) {
-    const char c = src[i++];
-    if (IsLineBreak(c)) continue;
-    if (c != kEscape) {
-      *dst++ = static_cast<char>(c - kOffset);
-    } else if (i < size && !IsLineBreak(src[i])) {
-      *dst++ = static_cast<char>(src[i++] - kEscapeOffset - kOffset);
-    }
-  }
-  out.resize(static_cast<std::size_t>(dst - out.data()));
+  out.resize(used);
 }
 
 std::size_t TYEncEncoder::MaxEncodedSize(std::size_t count) const {
@@ -153,10 +178,20 @@ char* TYEncEncoder::EncodeRange(const char* src, std::size_t count, bool endsDat
     return out;
   };
 
-  // The last byte of the data is never taken sixteen at a time.
-  const std::size_t bulkEnd = endsData ? count - std::min<std::size_t>(count, 1) : count;
+  // The last byte of the data is never taken sixteen at a time, and none on the table path.
+  const std::size_t bulkEnd = !cpu::Kernels().Sse2 ? 0 : endsData ? count - std::min<std::size_t>(count, 1) : count;
+  const bool avx2 = cpu::Kernels().Avx2;
   std::size_t i = 0;
   while (i < count) {
+    // Blocks of thirty-two bytes whose characters all fall between a line's first and last column.
+    if (avx2 && column != 0 && column < lastColumn && i + 32 <= bulkEnd) {
+      char* const start = dst;
+      if (const std::size_t taken = yencavx2::EncodeBlocks(src + i, bulkEnd - i, lastColumn - column, dst)) {
+        column += static_cast<std::size_t>(dst - start);
+        i += taken;
+        continue;
+      }
+    }
     // Between a line's first and last column only the critical bytes need a
     // look: up to sixteen at a time.
     if (column != 0 && column < lastColumn && i + 16 <= bulkEnd) {

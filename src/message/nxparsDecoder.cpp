@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "codec/Base64.h"
+#include "codec/QuotedPrintable.h"
 #include "codec/UUCode.h"
 #include "codec/YEnc.h"
 #include "codec/YEncBlock.h"
 #include "core/StreamReuse.h"
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
-#include "message/QPBatchDecoder.h"
 #include "message/YEncAttachment.h"
 #include "platform/AsciiCase.h"
 #include "platform/MemoryPages.h"
@@ -260,7 +260,7 @@ void TnxCustomDecoder::DecodeTextBody() {
   TnxLineSplitter decoded;
   decoded.Reserve(count);
   try {
-    TnxQPBatchDecoder qp(decoded);
+    TQuotedPrintableDecoder qp(decoded);
     for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
     qp.Finish();
   } catch (const Exception&) {
@@ -320,7 +320,7 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
     const std::size_t expected = BytesBefore({});
     if (how.encoding == 2) {
       item->Data().Reserve(expected);
-      TnxQPBatchDecoder qp(item->Data());
+      TQuotedPrintableDecoder qp(item->Data());
       for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
       qp.Finish();
       std::string data = item->Data().Release();

@@ -74,21 +74,16 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-std::vector<std::string> QuotedPrintableLines(std::string bytes) {
-  TMemoryStream stream;
-  stream.Assign(std::move(bytes));
+std::vector<std::string> QuotedPrintableLines(std::string_view bytes) {
   std::vector<std::string> lines;
-  TQuotedPrintable(stream, lines).Encode();
+  EncodeQuotedPrintableLines(bytes, lines);
   return lines;
 }
 
 // The encoded lines as one text, each line with its CR LF, without a string per line.
-std::string QuotedPrintableText(std::string bytes) {
-  TMemoryStream stream;
-  stream.Assign(std::move(bytes));
-  std::vector<std::string> unused;
+std::string QuotedPrintableText(std::string_view bytes) {
   std::string text;
-  TQuotedPrintable(stream, unused).Encode(text);
+  EncodeQuotedPrintableText(bytes, text);
   return text;
 }
 
@@ -221,13 +216,9 @@ void TnxCustomEncoder::WriteHtmlRtfBody(std::string_view type) {
   // A message made of nothing but "_htmbody.htm" / "_rtfbody.rtf" carries its
   // body in that attachment: its bytes are the text to write.
   const TnxAttList& attachments = message_.Attachments();
-  std::string bytes;
-  if (attachments.Count() == 1 && IsBodyFile(attachments.Items(0))) {
-    bytes = std::string(attachments.Items(0).Data().View());
-  } else {
-    bytes = JoinLines(message_.Body());
-  }
-  message_.Body() = QuotedPrintableLines(std::move(bytes));
+  const bool bodyFile = attachments.Count() == 1 && IsBodyFile(attachments.Items(0));
+  const std::string joined = bodyFile ? std::string() : JoinLines(message_.Body());
+  message_.Body() = QuotedPrintableLines(bodyFile ? attachments.Items(0).Data().View() : std::string_view(joined));
   for (const std::string& line : message_.Body()) WriteLine(line);
 }
 
@@ -259,7 +250,7 @@ void TnxCustomEncoder::WriteAttachmentData(const TnxAttItem& item) {
       break;
     }
     case 2:
-      output_->WriteString(QuotedPrintableText(std::string(data)));
+      output_->WriteString(QuotedPrintableText(data));
       break;
     default: {
       // Split at CR LF, CR or LF; a line end at the very end adds no empty line.

@@ -4,10 +4,10 @@
 
 #include <utility>
 
+#include "codec/QuotedPrintable.h"
 #include "codec/YEnc.h"
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
-#include "message/QPBatchDecoder.h"
 #include "message/nxparsDecoder.h"
 #include "platform/MessageDispatch.h"
 #include "platform/AsciiCase.h"
@@ -110,7 +110,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
   TnxLineSplitter decoded;
   PartEnd end = PartEnd::EndOfData;
   try {
-    TnxQPBatchDecoder qp(decoded);
+    TQuotedPrintableDecoder qp(decoded);
     const auto [stop, count] = readLines([&](std::string_view line) { qp.Add(line); });
     if (count == 0) qp.Add({});
     qp.Finish();
@@ -198,7 +198,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
   PartEnd end = PartEnd::EndOfData;
   if (how.encoding == 2) {
     item.Data().Reserve(expected);
-    TnxQPBatchDecoder qp(item.Data());
+    TQuotedPrintableDecoder qp(item.Data());
     for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
       if (line.starts_with(boundary_)) {
         end = PartEndOf(line);

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "codec/Base64Blocks.h"
 #include "core/Exception.h"
 #include "../support/TestHelpers.h"
 #include "TestSupport.h"
@@ -265,20 +264,10 @@ TEST(EncodeBase64Text, EncodesWithoutLineBreaksAtAnySize) {
 
 // ---- Differential checks of the fast paths against the plain versions ----
 
-// Each check runs on the byte-wise table path and on the vector path, which
-// the processor may lack.
-class Base64Differential : public testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    const bool tablesOnly = GetParam();
-    if (!tablesOnly && !base64blocks::VectorPathInUse()) GTEST_SKIP() << "no vector instructions here";
-    base64blocks::UseTablesOnly(tablesOnly);
-  }
-  void TearDown() override { base64blocks::UseTablesOnly(false); }
-};
+// Each check runs on the byte-wise table path and on the vector kernels.
+class Base64Differential : public test::KernelPaths {};
 
-INSTANTIATE_TEST_SUITE_P(Paths, Base64Differential, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Tables" : "Vector"; });
+INSTANTIATE_TEST_SUITE_P(Paths, Base64Differential, test::KernelPathValues(), test::KernelPathName);
 
 TEST_P(Base64Differential, LineEncoderMatchesThePlainAlgorithm) {
   std::mt19937 random(20261215);

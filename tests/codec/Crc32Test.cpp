@@ -34,8 +34,12 @@ TEST(Crc32, KnownValues) {
 }
 
 // Lengths and offsets around the 16- and 64-byte steps of the folded path,
-// taken whole and in two pieces.
-TEST(Crc32, AgreesWithTheBitwiseDivisionAtEveryLengthAndOffset) {
+// taken whole and in two pieces, on the tables and on the folded path.
+class Crc32Paths : public test::KernelPaths {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, Crc32Paths, test::KernelPathValues(), test::KernelPathName);
+
+TEST_P(Crc32Paths, AgreesWithTheBitwiseDivisionAtEveryLengthAndOffset) {
   std::mt19937 random(5);
   std::string bytes(1200, '\0');
   for (char& c : bytes) c = static_cast<char>(random());

@@ -5,7 +5,6 @@
 #include <random>
 
 #include "core/Exception.h"
-#include "../support/TempDir.h"
 #include "QuotedPrintablePlain.h"
 #include "../support/TestHelpers.h"
 #include "TestSupport.h"
@@ -23,16 +22,16 @@ using test::RandomString;
 
 // ---- Helpers running the codec ----
 
-Lines Encode(std::string bytes, Lines lines = {}) {
-  TMemoryStream stream;
-  stream.Assign(std::move(bytes));
-  TQuotedPrintable(stream, lines).Encode();
+Lines Encode(std::string_view bytes, Lines lines = {}) {
+  EncodeQuotedPrintableLines(bytes, lines);
   return lines;
 }
 
-std::string Decode(Lines lines) {
+std::string Decode(const Lines& lines) {
   TMemoryStream stream;
-  TQuotedPrintable(stream, lines).Decode();
+  TQuotedPrintableDecoder decoder(stream);
+  for (const std::string& line : lines) decoder.Add(line);
+  decoder.Finish();
   return stream.Release();
 }
 
@@ -88,37 +87,27 @@ TEST(QuotedPrintableEncode, EscapedFullSegmentReaches196Characters) {
   EXPECT_EQ(lines[1], "x");
 }
 
-TEST(QuotedPrintableEncode, AppendsToTheListAndReadsTheStreamFromItsStart) {
-  TMemoryStream stream;
-  stream.WriteString("one\r\ntwo");  // the position is now at the end
-  Lines lines = {"kept"};
-  TQuotedPrintable(stream, lines).Encode();
-  EXPECT_EQ(lines, (Lines{"kept", "one", "two"}));
-  EXPECT_EQ(stream.Position(), stream.Size());
+TEST(QuotedPrintableEncode, AppendsToTheList) {
+  EXPECT_EQ(Encode("one\r\ntwo", {"kept"}), (Lines{"kept", "one", "two"}));
 }
 
 TEST(QuotedPrintableEncode, ParagraphAboveTheLimitRaisesAndKeepsEarlierLines) {
-  const std::string largest(TQuotedPrintable::MaxEncodeParagraph, 'x');
+  const std::string largest(QPMaxEncodeParagraph, 'x');
   EXPECT_EQ(Encode(largest + "\r\n").size(), 24575u / 65 + 1);
   Lines lines;
-  TMemoryStream stream;
-  stream.Assign("first\r\n" + largest + "y\r\nlast");
-  EXPECT_EQ(MessageOf<Exception>([&] { TQuotedPrintable(stream, lines).Encode(); }), "Paragraph is too large");
+  const std::string data = "first\r\n" + largest + "y\r\nlast";
+  EXPECT_EQ(MessageOf<Exception>([&] { EncodeQuotedPrintableLines(data, lines); }), "Paragraph is too large");
   EXPECT_EQ(lines, Lines{"first"});
 }
 
 TEST(QuotedPrintableEncode, TextFormAppendsTheLinesWithCrLfAndKeepsThemOnFailure) {
-  TMemoryStream stream;
-  stream.Assign("a.b\r\n\r\n" + kSeventy);
-  Lines untouched = {"kept"};
   std::string text = "head";
-  TQuotedPrintable(stream, untouched).Encode(text);
+  EncodeQuotedPrintableText("a.b\r\n\r\n" + kSeventy, text);
   EXPECT_EQ(text, "heada=2Eb\r\n\r\n" + std::string(39, 'a') + "=\r\n " + std::string(30, 'b') + "\r\n");
-  EXPECT_EQ(untouched, Lines{"kept"});
 
-  stream.Assign("first\r\n" + std::string(TQuotedPrintable::MaxEncodeParagraph + 1, 'x'));
+  const std::string tooLarge = "first\r\n" + std::string(QPMaxEncodeParagraph + 1, 'x');
   text.clear();
-  EXPECT_EQ(MessageOf<Exception>([&] { TQuotedPrintable(stream, untouched).Encode(text); }), "Paragraph is too large");
+  EXPECT_EQ(MessageOf<Exception>([&] { EncodeQuotedPrintableText(tooLarge, text); }), "Paragraph is too large");
   EXPECT_EQ(text, "first\r\n");
 }
 
@@ -154,9 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuotedPrintableDecode, WritesAtTheStreamsPosition) {
   TMemoryStream stream;
   stream.WriteString("head:");
-  Lines lines = {"x=3Dy"};
-  TQuotedPrintable(stream, lines).Decode();
+  TQuotedPrintableDecoder decoder(stream);
+  decoder.Add("x=3Dy");
+  decoder.Finish();
   EXPECT_EQ(stream.View(), "head:x=y\r\n");
+}
+
+TEST(QuotedPrintableDecode, OneLineAloneHasNoLineBreakNorSoftBreak) {
+  EXPECT_EQ(DecodeQuotedPrintableLine("caf=E9 =3D"), "caf\xE9 =");
+  EXPECT_EQ(DecodeQuotedPrintableLine("ab="), "ab");
+  EXPECT_EQ(DecodeQuotedPrintableLine(""), "");
+  EXPECT_EQ(DecodeQuotedPrintableLine(std::string(254, 'a') + "=zz"), std::string(254, 'a'));
 }
 
 TEST(QuotedPrintableDecode, ParagraphAboveTheLimitRaisesAndKeepsEarlierParagraphs) {
@@ -164,14 +161,36 @@ TEST(QuotedPrintableDecode, ParagraphAboveTheLimitRaisesAndKeepsEarlierParagraph
   Lines largest;
   for (int i = 0; i < 6143; ++i) largest.push_back("abcd=");
   largest.push_back("");
-  EXPECT_EQ(Decode(largest).size(), TQuotedPrintable::MaxDecodeParagraph);
+  EXPECT_EQ(Decode(largest).size(), QPMaxDecodeParagraph);
 
   Lines lines = {"first"};
   lines.insert(lines.end(), largest.begin(), largest.end() - 1);
   lines.push_back("z");
+  EXPECT_EQ(MessageOf<Exception>([&] { Decode(lines); }), "Paragraph is too large");
   TMemoryStream stream;
-  EXPECT_EQ(MessageOf<Exception>([&] { TQuotedPrintable(stream, lines).Decode(); }), "Paragraph is too large");
+  TQuotedPrintableDecoder decoder(stream);
+  EXPECT_EQ(MessageOf<Exception>([&] {
+              for (const std::string& line : lines) decoder.Add(line);
+            }),
+            "Paragraph is too large");
   EXPECT_EQ(stream.View(), "first\r\n");
+}
+
+TEST(QuotedPrintableDecode, ManyParagraphsComeOutWholeAcrossTheDecodersPieces) {
+  // Over 64 KiB of output, so the decoder writes it in several pieces; soft breaks and Ctrl-Z
+  // endings fall on both sides of the piece bounds.
+  Lines lines;
+  for (int i = 0; i < 6000; ++i) {
+    std::string line = "line " + std::to_string(i) + " caf=E9 =3D";
+    if (i % 7 == 0 || (i >= 505 && i <= 530)) line += "=";
+    if (i % 101 == 0) line += "=1A";
+    if (i == 1000) line = std::string(300, 'x') + "=";  // "=" beyond the decoder's 255 characters
+    lines.push_back(line);
+  }
+  std::string expected;
+  ASSERT_TRUE(PlainDecode(lines, expected));
+  EXPECT_GT(expected.size(), 65536u);
+  EXPECT_EQ(Decode(lines), expected);
 }
 
 TEST(QuotedPrintableRoundTrip, TextWithCrLfLinesComesBack) {
@@ -183,39 +202,31 @@ TEST(QuotedPrintableRoundTrip, TextWithCrLfLinesComesBack) {
 
 // ---- Differential checks of the fast paths against the plain versions ----
 
-// A memory stream is read in place, any other stream through a window of read blocks: both are checked.
-void ExpectEncodeMatchesPlain(const std::string& bytes, bool alsoFromFile = false) {
+void ExpectEncodeMatchesPlain(const std::string& bytes) {
   Lines expected;
   const bool fits = PlainEncode(bytes, expected);
   // The text form holds the same lines, each followed by CR LF, after what the text held before.
   std::string expectedText = "before\r\n";
   for (const std::string& line : expected) expectedText += line + "\r\n";
-  auto check = [&](TStream& stream) {
-    Lines actual;
-    std::string text = "before\r\n";
-    if (fits) {
-      TQuotedPrintable(stream, actual).Encode();
-      EXPECT_EQ(stream.Position(), stream.Size());
-      TQuotedPrintable(stream, actual).Encode(text);
-      EXPECT_EQ(stream.Position(), stream.Size());
-    } else {
-      EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(), Exception);
-      EXPECT_THROW(TQuotedPrintable(stream, actual).Encode(text), Exception);
-    }
-    EXPECT_EQ(actual, expected) << ::testing::PrintToString(bytes.substr(0, 200));
-    EXPECT_EQ(text, expectedText) << ::testing::PrintToString(bytes.substr(0, 200));
-  };
-  TMemoryStream memory;
-  memory.Assign(bytes);
-  check(memory);
-  if (alsoFromFile) {
-    const nx::test::TempDir dir;
-    TFileStream file(dir.Write("text.txt", bytes), FileMode::OpenRead);
-    check(file);
+  Lines actual;
+  std::string text = "before\r\n";
+  if (fits) {
+    EncodeQuotedPrintableLines(bytes, actual);
+    EncodeQuotedPrintableText(bytes, text);
+  } else {
+    EXPECT_THROW(EncodeQuotedPrintableLines(bytes, actual), Exception);
+    EXPECT_THROW(EncodeQuotedPrintableText(bytes, text), Exception);
   }
+  EXPECT_EQ(actual, expected) << ::testing::PrintToString(bytes.substr(0, 200));
+  EXPECT_EQ(text, expectedText) << ::testing::PrintToString(bytes.substr(0, 200));
 }
 
-TEST(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
+// Every check runs on the table path and on the wide kernels.
+class QuotedPrintableDifferential : public test::KernelPaths {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, QuotedPrintableDifferential, test::KernelPathValues(), test::KernelPathName);
+
+TEST_P(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
   std::mt19937 random(2026);
   const std::string pool = "aaaabbbbccccdddd        ..==\r\n\r\n\t\xE9\xFF" + std::string(1, '\0');
   const std::string wordy = "abcdefghij  \r\n";
@@ -224,7 +235,7 @@ TEST(QuotedPrintableDifferential, EncoderMatchesThePlainAlgorithm) {
   for (int i = 0; i < 200; ++i) ExpectEncodeMatchesPlain(RandomString(random, 300, "xyz.\r"));
 }
 
-TEST(QuotedPrintableDifferential, EncoderMatchesOnPlainRunsWithBytesAtTheEscapeBounds) {
+TEST_P(QuotedPrintableDifferential, EncoderMatchesOnPlainRunsWithBytesAtTheEscapeBounds) {
   // Long runs of plain bytes go eight at a time; the single bytes between them sit on both sides of
   // every bound of the escaped set and fall at every offset within an eight-byte word.
   std::mt19937 random(77);
@@ -242,29 +253,29 @@ TEST(QuotedPrintableDifferential, EncoderMatchesOnPlainRunsWithBytesAtTheEscapeB
   }
 }
 
-TEST(QuotedPrintableDifferential, EncoderMatchesAcrossReadBlocksAndTheLimit) {
-  // Long texts with only one kind of line break, from a file.
+TEST_P(QuotedPrintableDifferential, EncoderMatchesOnLongTextsAndAroundTheLimit) {
+  // Long texts with only one kind of line break.
   std::mt19937 random(8);
-  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abc .\r"), true);
-  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abcdefghijklmnopqrstuvwxyz .\n"), true);
-  // Line breaks of every kind at and around the 64 KiB read blocks.
+  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abc .\r"));
+  ExpectEncodeMatchesPlain(RandomString(random, 300000, "abcdefghijklmnopqrstuvwxyz .\n"));
+  // Line breaks of every kind at and around 64 KiB bounds.
   for (const std::size_t at : {65534u, 65535u, 65536u, 65537u, 131071u}) {
     for (const std::string brk : {"\r\n", "\n\r", "\r\r", "\n", "\r\nx"}) {
       std::string bytes(at, 'q');
       for (std::size_t p = 50; p < at; p += 51) bytes[p] = '\n';
-      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk, true);
-      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk + "tail", true);
+      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk);
+      ExpectEncodeMatchesPlain(bytes.substr(0, at) + brk + "tail");
     }
   }
   // Paragraphs around the size limit.
   for (const std::size_t size : {24574u, 24575u, 24576u}) {
-    ExpectEncodeMatchesPlain("x\r\n" + std::string(size, 'p') + "\r\ny", true);
-    ExpectEncodeMatchesPlain(std::string(size - 1, 'p') + "\n", true);
-    ExpectEncodeMatchesPlain(std::string(size, 'p'), true);
+    ExpectEncodeMatchesPlain("x\r\n" + std::string(size, 'p') + "\r\ny");
+    ExpectEncodeMatchesPlain(std::string(size - 1, 'p') + "\n");
+    ExpectEncodeMatchesPlain(std::string(size, 'p'));
   }
 }
 
-TEST(QuotedPrintableDifferential, DecoderMatchesThePlainAlgorithm) {
+TEST_P(QuotedPrintableDifferential, DecoderMatchesThePlainAlgorithm) {
   std::mt19937 random(31);
   const std::string pool = "ab =0123456789ABCDEFabcdefgz\x1A_.==";
   for (int i = 0; i < 5000; ++i) {

@@ -11,6 +11,7 @@
 
 #include "core/Exception.h"
 #include "../support/TestHelpers.h"
+#include "TestSupport.h"
 
 namespace nx {
 namespace {
@@ -138,7 +139,12 @@ std::string RandomUrlText(std::mt19937& random) {
   return text;
 }
 
-TEST(URLCodecDifferentialTest, FastPathsMatchPlainAlgorithm) {
+// The codec runs on its slot tables and marked windows, and on its SSSE3 and AVX2 blocks.
+class URLCodecPaths : public test::KernelPaths {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, URLCodecPaths, test::KernelPathValues(), test::KernelPathName);
+
+TEST_P(URLCodecPaths, FastPathsMatchPlainAlgorithm) {
   for (unsigned seed : {1u, 2u, 3u, 20261215u}) {
     std::mt19937 random(seed);
     for (int i = 0; i < 5000; ++i) {
@@ -192,7 +198,7 @@ std::string RandomEscapedText(std::mt19937& random, bool withBroken) {
   return text;
 }
 
-TEST(URLCodecDifferentialTest, LongTextsDecodeAsThePlainAlgorithmDoes) {
+TEST_P(URLCodecPaths, LongTextsDecodeAsThePlainAlgorithmDoes) {
   std::mt19937 random(7);
   for (int i = 0; i < 6000; ++i) {
     const std::string text = RandomEscapedText(random, i % 2 == 1);
@@ -209,7 +215,7 @@ TEST(URLCodecDifferentialTest, LongTextsDecodeAsThePlainAlgorithmDoes) {
   }
 }
 
-TEST(URLCodecDifferentialTest, EveryByteRoundTrips) {
+TEST_P(URLCodecPaths, EveryByteRoundTrips) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(URLDecodeText(URLEncodeText(all)), all);

@@ -219,7 +219,12 @@ TEST(UUBeginFileName, TakesTheRestOrTheQuotedName) {
 
 // ---- Differential checks of the fast paths against the plain versions ----
 
-TEST(UUCodeDifferential, EncoderMatchesThePlainAlgorithm) {
+// The encoder runs on its table path and on its SSSE3 blocks.
+class UUEncodeDifferential : public test::KernelPaths {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, UUEncodeDifferential, test::KernelPathValues(), test::KernelPathName);
+
+TEST_P(UUEncodeDifferential, EncoderMatchesThePlainAlgorithm) {
   std::mt19937 random(777);
   for (int i = 0; i < 20000; ++i) {
     const std::string data = RandomString(random, 45);
@@ -230,7 +235,12 @@ TEST(UUCodeDifferential, EncoderMatchesThePlainAlgorithm) {
   }
 }
 
-TEST(UUCodeDifferential, DecoderMatchesThePlainAlgorithm) {
+// The decoder runs on its table path and on its SSSE3 blocks.
+class UUDecodeDifferential : public test::KernelPaths {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, UUDecodeDifferential, test::KernelPathValues(), test::KernelPathName);
+
+TEST_P(UUDecodeDifferential, DecoderMatchesThePlainAlgorithm) {
   std::mt19937 random(31337);
   std::string alphabet(UUAlphabet);
   alphabet += ' ';

@@ -104,9 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"UnneededEscapeStillDecodes", "=q", Unshifted("1")}),
     [](const auto& info) { return info.param.name; });
 
+// The checks against the plain versions run on the table path and on the wide kernels.
+class YEncPaths : public test::KernelPaths {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, YEncPaths, test::KernelPathValues(), test::KernelPathName);
+
 // Random data dense in critical bytes, encoded in random pieces at random line lengths,
 // against the plain versions; lengths run past several 64-byte windows.
-TEST(YEnc, AgreesWithThePlainVersions) {
+TEST_P(YEncPaths, AgreesWithThePlainVersions) {
   std::mt19937 random(11);
   const std::string pool = Hex("D6 E0 E3 13 F6 DF 04 00 17 18 FF");
   for (int round = 0; round < 400; ++round) {
@@ -135,7 +140,7 @@ TEST(YEnc, AgreesWithThePlainVersions) {
 
 // Long data, decoded in many pieces: the result does not depend on the room reserved, and
 // a reservation of the data's size and 1024 bytes is never outgrown.
-TEST(YEnc, LongDataDecodesWithinTheRoomReserved) {
+TEST_P(YEncPaths, LongDataDecodesWithinTheRoomReserved) {
   std::mt19937 random(23);
   std::string data(300000, '\0');
   for (char& c : data) c = static_cast<char>(random() % 4 == 0 ? 0xD6 : random());
