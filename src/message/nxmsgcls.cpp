@@ -4,6 +4,7 @@
 #include "core/GenSuppt.h"
 #include "core/nxutils.h"
 #include "platform/AsciiCase.h"
+#include "platform/Charset.h"
 
 namespace nx {
 
@@ -31,7 +32,18 @@ std::size_t FindField(const std::vector<std::string>& lines, std::string_view ke
 
 }  // namespace
 
-std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_view name) {
+std::string CutShortField(std::string_view text, TTextForm form) {
+  return std::string(CutText(text, MaxShortField, form));
+}
+
+std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_view name, TTextForm form) {
+  std::string value = GetWholeHeaderValue(lines, name, form);
+  if (ascii::EqualNoCase(FieldKey(name), "REFERENCES:")) return value;
+  value.resize(CutText(value, MaxShortField, form).size());
+  return value;
+}
+
+std::string GetWholeHeaderValue(const std::vector<std::string>& lines, std::string_view name, TTextForm form) {
   if (lines.empty() || name.empty()) return {};
   const std::string key = FieldKey(name);
   std::size_t i = FindField(lines, key);
@@ -43,9 +55,9 @@ std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_vi
     value += ' ';
     value += Trim(lines[i]);
   }
-  if (ascii::StartsWithNoCase(key, "REFERENCES:") && key.size() == 11) return value;
-  value.resize(std::min(value.size(), MaxShortField));
-  return DecodeHeaderWords(value);
+  // References keep their encoded-word look: message identifiers are not text.
+  if (ascii::EqualNoCase(key, "REFERENCES:")) return value;
+  return DecodeHeaderText(value, form);
 }
 
 void RemoveHeader(std::vector<std::string>& headers, std::string_view name) {
@@ -58,53 +70,59 @@ void RemoveHeader(std::vector<std::string>& headers, std::string_view name) {
                 headers.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-void TnxMailAddress::SetName(std::string_view name) { name_ = Cut(name); }
+void TnxMailAddress::SetName(std::string_view name, TTextForm form) { name_ = CutShortField(name, form); }
 
-void TnxMailAddress::SetAddress(std::string_view address) { address_ = Cut(address); }
+void TnxMailAddress::SetAddress(std::string_view address, TTextForm form) {
+  address_ = CutShortField(address, form);
+}
 
 void TnxMailAddress::Clear() {
   name_.clear();
   address_.clear();
 }
 
-void ParseAddress(std::string_view text, TnxMailAddress& address) {
+void ParseAddress(std::string_view text, TnxMailAddress& address, TTextForm form) {
   const std::size_t open = text.find('<');
   if (open != std::string_view::npos) {
     const std::size_t close = text.find('>');
     if (close != std::string_view::npos && close > open) {
-      address.SetAddress(TrimQuotes(text.substr(open + 1, close - open - 1)));
+      address.SetAddress(TrimQuotes(text.substr(open + 1, close - open - 1)), form);
       std::string rest(text.substr(0, open));
       rest += text.substr(close + 1);
-      address.SetName(TrimQuotes(rest));
+      address.SetName(TrimQuotes(rest), form);
     } else {
-      address.SetAddress("");
-      address.SetName(TrimQuotes(text));
+      address.SetAddress("", form);
+      address.SetName(TrimQuotes(text), form);
     }
     return;
   }
   const std::size_t paren = text.find('(');
   if (paren != std::string_view::npos) {
-    address.SetAddress(TrimQuotes(text.substr(0, paren)));
+    address.SetAddress(TrimQuotes(text.substr(0, paren)), form);
     // Up to, not including, the last character: the closing ")".
     const std::size_t nameStart = paren + 1;
     const std::size_t nameEnd = text.size() - 1;
     address.SetName(nameEnd > nameStart ? TrimQuotes(text.substr(nameStart, nameEnd - nameStart))
-                                        : std::string());
+                                        : std::string(), form);
     return;
   }
-  address.SetAddress(text);
-  address.SetName("");
+  address.SetAddress(text, form);
+  address.SetName("", form);
 }
 
-void SplitAddress(std::string_view text, std::string& address, std::string& name) {
+void SplitAddress(std::string_view text, std::string& address, std::string& name, TTextForm form) {
   TnxMailAddress parsed;
-  ParseAddress(text, parsed);
+  ParseAddress(text, parsed, form);
   address = parsed.Address();
   name = parsed.Name();
 }
 
-void TnxAttItem::SetFileName(std::string_view name) {
-  fileName_ = Cut(name);
+void TnxAttItem::SetFileName(std::string_view name, TTextForm form) {
+  if (form == TTextForm::Utf8 && !platform::IsValidUtf8(name)) {
+    fileName_ = CutShortField(platform::DecodeUndeclared(name), form);
+  } else {
+    fileName_ = CutShortField(name, form);
+  }
   if (name.empty()) return;
   SetContentType(ContentTypeOfFile(name));
   const std::string type = ascii::ToLower(contentType_);
@@ -139,9 +157,9 @@ const TnxAttItem& TnxAttList::Items(int index) const {
 
 void TnxAttList::Add(std::unique_ptr<TnxAttItem> item) { items_.push_back(std::move(item)); }
 
-void TnxAttList::AddFile(const std::string& path) {
+void TnxAttList::AddFile(const std::string& path, TTextForm form) {
   auto item = std::make_unique<TnxAttItem>();
-  item->SetFileName(path);
+  item->SetFileName(path, form);
   item->Data().LoadFromFile(path);
   Add(std::move(item));
 }

@@ -54,12 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"OpeningIsNoClosing", "a=?=b", "a"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(DecodeHeaderWords, ResultIsCutTo255Characters) {
+// The header lookup cuts the decoded text (decoding a cut value would lose its last words).
+TEST(DecodeHeaderWords, NothingIsCut) {
   const std::string word = "=?x?Q?" + std::string(200, 'a') + "?=";
   const std::string decoded = DecodeHeaderWords(word + " tail " + std::string(100, 'b'));
-  EXPECT_EQ(decoded, std::string(200, 'a') + " tail " + std::string(49, 'b'));
+  EXPECT_EQ(decoded, std::string(200, 'a') + " tail " + std::string(100, 'b'));
   const std::string plain(300, 'p');
-  EXPECT_EQ(DecodeHeaderWords(plain), plain);  // nothing to decode, nothing cut
+  EXPECT_EQ(DecodeHeaderWords(plain), plain);
 }
 
 TEST(DecodeHeaderWords, InvalidBase64TextRaises) {

@@ -110,6 +110,8 @@ constexpr std::array ConnBindings{
     BindGet<&TConn::SecurityInfo>(70),
     BindGet<&TConn::UseOverview>(71),
     BindPut<&TConn::SetUseOverview>(71),
+    BindGet<&TConn::UnicodeText>(72),
+    BindPut<&TConn::SetUnicodeText>(72),
 };
 
 // Made when the library is loaded, freed when it is unloaded.

@@ -81,6 +81,7 @@ inline constexpr TMemberDesc IConnMembers[] = {
     NX_PROPERTY("CAFile", 69, VT_BSTR),
     PropertyGet("SecurityInfo", 70, VT_BSTR),
     NX_PROPERTY("UseOverview", 71, VT_BOOL),
+    NX_PROPERTY("UnicodeText", 72, VT_BOOL),
 };
 
 #undef NX_PROPERTY

@@ -1,0 +1,121 @@
+#include "message/MimeParameter.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+#include <optional>
+
+#include "core/nxutils.h"
+#include "platform/AsciiCase.h"
+#include "platform/Charset.h"
+
+namespace nx {
+namespace {
+
+struct TSegment {
+  std::string text;
+  bool extended;  // written with "*": charset/language (first segment) and percent escapes
+};
+
+// The parameters after the first ";" of value, split at ";" outside quotes: name (lower case) and
+// value (quotes and their backslash escapes undone).
+std::vector<std::pair<std::string, std::string>> Parameters(std::string_view value) {
+  std::vector<std::pair<std::string, std::string>> parameters;
+  std::size_t i = value.find(';');
+  while (i != std::string_view::npos && i < value.size()) {
+    ++i;
+    std::string piece;
+    bool quoted = false;
+    std::size_t equals = std::string::npos;
+    for (; i < value.size() && (quoted || value[i] != ';'); ++i) {
+      const char ch = value[i];
+      if (ch == '"') {
+        quoted = !quoted;
+      } else if (ch == '\\' && quoted && i + 1 < value.size()) {
+        piece += value[++i];
+      } else {
+        if (ch == '=' && !quoted && equals == std::string::npos) equals = piece.size();
+        piece += ch;
+      }
+    }
+    if (equals != std::string::npos) {
+      parameters.emplace_back(ascii::ToLower(Trim(std::string_view(piece).substr(0, equals))),
+                              Trim(std::string_view(piece).substr(equals + 1)));
+    }
+  }
+  return parameters;
+}
+
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  const char upper = ascii::ToUpper(ch);
+  return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
+}
+
+std::string PercentDecoded(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int high = text[i] == '%' && i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+    if (low >= 0) {
+      bytes += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      bytes += text[i];
+    }
+  }
+  return bytes;
+}
+
+// The segment number of an RFC 2231 parameter called name ("name*" is
+// segment 0, extended; "name*N" and "name*N*" are segment N).
+std::optional<std::pair<int, bool>> SegmentOf(std::string_view attribute, std::string_view name) {
+  if (!attribute.starts_with(name) || attribute.size() <= name.size() || attribute[name.size()] != '*') {
+    return std::nullopt;
+  }
+  std::string_view rest = attribute.substr(name.size() + 1);
+  if (rest.empty()) return std::pair(0, true);
+  const bool extended = rest.back() == '*';
+  if (extended) rest.remove_suffix(1);
+  if (rest.empty() || rest.size() > 4 || rest.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::pair(std::stoi(std::string(rest)), extended);
+}
+
+}  // namespace
+
+std::string FileNameParameter(std::string_view name, std::string_view value, TTextForm form) {
+  const std::string key = ascii::ToLower(name);
+  std::map<int, TSegment> segments;
+  for (auto& [attribute, text] : Parameters(value)) {
+    if (const auto segment = SegmentOf(attribute, key)) segments.try_emplace(segment->first, TSegment{text, segment->second});
+  }
+  if (segments.empty()) return ParamValue(name, value);
+
+  std::string charset;
+  std::string bytes;
+  for (int n = 0; segments.contains(n); ++n) {
+    std::string_view text = segments[n].text;
+    if (!segments[n].extended) {
+      bytes += text;
+      continue;
+    }
+    if (n == 0) {
+      const std::size_t first = text.find('\'');
+      const std::size_t second = first == std::string_view::npos ? first : text.find('\'', first + 1);
+      if (second != std::string_view::npos) {
+        charset = text.substr(0, first);
+        text.remove_prefix(second + 1);
+      }
+    }
+    bytes += PercentDecoded(text);
+  }
+  if (form == TTextForm::Bytes) return bytes;
+  const std::optional<platform::TCharset> declared = platform::TCharset::Find(charset);
+  return declared ? declared->Decode(bytes) : platform::DecodeUndeclared(bytes);
+}
+
+}  // namespace nx
