@@ -109,9 +109,9 @@ std::vector<std::string> THeaderWordWriter::Words(std::string_view text, std::si
     return bytes ? std::move(*bytes) : std::string(piece);
   };
 
-  // B or Q for the whole text, whichever is shorter.
+  // Q, which leaves ASCII letters readable, unless it is more than half again as long as B.
   const std::string all = bytesOf(source);
-  const bool useQ = QLength(all) <= BLength(all);
+  const bool useQ = QLength(all) * 2 <= BLength(all) * 3;
   const std::size_t overhead = label_.size() + 7;  // =?label?X?...?=
   std::vector<std::string> words;
   std::size_t from = 0;

@@ -11,9 +11,9 @@
 namespace nx {
 
 // Writes header text outside ASCII as RFC 2047 encoded words: each word at
-// most 75 characters and made of whole characters; B or Q, whichever the text
-// reads shorter in. Text of the Utf8 form is written in the charset; text of
-// the Bytes form is taken to be in the charset already.
+// most 75 characters and made of whole characters; Q unless it is more than
+// half again as long as B. Text of the Utf8 form is written in the charset;
+// text of the Bytes form is taken to be in the charset already.
 class THeaderWordWriter {
  public:
   THeaderWordWriter(platform::TCharset charset, std::string label, TTextForm form)

@@ -1,5 +1,6 @@
 #include "message/MimeParameter.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,30 +20,32 @@ struct TSegment {
 };
 
 // The parameters after the first ";" of value, split at ";" outside quotes: name (lower case) and
-// value (quotes and their backslash escapes undone).
+// value (trimmed, then its quotes and their backslash escapes undone).
 std::vector<std::pair<std::string, std::string>> Parameters(std::string_view value) {
   std::vector<std::pair<std::string, std::string>> parameters;
   std::size_t i = value.find(';');
   while (i != std::string_view::npos && i < value.size()) {
-    ++i;
-    std::string piece;
+    const std::size_t start = ++i;
     bool quoted = false;
-    std::size_t equals = std::string::npos;
     for (; i < value.size() && (quoted || value[i] != ';'); ++i) {
-      const char ch = value[i];
-      if (ch == '"') {
-        quoted = !quoted;
-      } else if (ch == '\\' && quoted && i + 1 < value.size()) {
-        piece += value[++i];
-      } else {
-        if (ch == '=' && !quoted && equals == std::string::npos) equals = piece.size();
-        piece += ch;
+      if (value[i] == '"') quoted = !quoted;
+      if (value[i] == '\\' && quoted) ++i;
+    }
+    const std::string_view piece = value.substr(start, std::min(i, value.size()) - start);
+    const std::size_t equals = piece.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string raw = Trim(piece.substr(equals + 1));
+    std::string text;
+    if (!raw.empty() && raw.front() == '"') {
+      // Up to the closing quote, or the end when there is none.
+      for (std::size_t at = 1; at < raw.size() && raw[at] != '"'; ++at) {
+        if (raw[at] == '\\' && at + 1 < raw.size()) ++at;
+        text += raw[at];
       }
+    } else {
+      text = raw;
     }
-    if (equals != std::string::npos) {
-      parameters.emplace_back(ascii::ToLower(Trim(std::string_view(piece).substr(0, equals))),
-                              Trim(std::string_view(piece).substr(equals + 1)));
-    }
+    parameters.emplace_back(ascii::ToLower(Trim(piece.substr(0, equals))), std::move(text));
   }
   return parameters;
 }
