@@ -304,7 +304,8 @@ void TnxCustomEncoder::WriteAttachmentHeaders(const TnxAttItem& item) {
   }
   // RFC 2231 for readers that know it, encoded words in name= for older ones.
   CheckNoLineBreak(fileName);
-  std::vector<std::string> words = HeaderWordWriterFor(message_, fileName).Words(fileName);
+  constexpr std::string_view nameStart = " name=\"";
+  std::vector<std::string> words = HeaderWordWriterFor(message_, fileName).Words(fileName, 76 - nameStart.size());
   words.front() = "name=\"" + words.front();
   words.back() += '"';
   WriteFoldedLine(FoldTokens("Content-Type: " + item.ContentType() + ";", words));
