@@ -190,6 +190,7 @@ struct RawEntity {
   char Value = 0;
   std::size_t Length = 0;
   int Row = kNoRow;
+  std::uint32_t Number = 0;  // a numeric entity's number
 };
 
 // Reads the entity whose ampersand is at the 0-based index amp, without allocating.
@@ -206,7 +207,7 @@ RawEntity ParseAt(std::string_view text, std::size_t amp) {
     }
     if (end == next + 1) return {};
     if (end < size && text[end] == ';') ++end;
-    return {true, static_cast<char>(value & 0xFF), end - amp, kNoRow};
+    return {true, static_cast<char>(value & 0xFF), end - amp, kNoRow, static_cast<std::uint32_t>(value)};
   }
   if (next >= size) return {};
   const auto first = static_cast<unsigned char>(text[next]);
@@ -236,9 +237,9 @@ std::string HTMLEncodeText(std::string_view text) {
   return result;
 }
 
-std::string HTMLDecodeText(std::string_view text) {
+std::string HTMLDecodeText(std::string_view text, THTMLNarrowing narrow) {
   std::string result;
-  HTMLDecodeText(text, result);
+  HTMLDecodeText(text, result, narrow);
   return result;
 }
 
@@ -248,13 +249,19 @@ void HTMLEncodeText(std::string_view text, std::string& result) {
       [](const char* from, char* to) { std::memcpy(to, from, 16); }, result);
 }
 
-void HTMLDecodeText(std::string_view text, std::string& result) {
+void HTMLDecodeText(std::string_view text, std::string& result, THTMLNarrowing narrow) {
   // The decoded text is never longer than the input.
   TOutputBuffer output(result, text.size());
   char* out = output.Room(text.size());
   // Anything an entity does not start is copied as it is, one byte per "&" included.
-  auto entityAt = [text](std::size_t amp, char* dst) {
-    const RawEntity entity = ParseAt(text, amp);
+  auto entityAt = [text, narrow](std::size_t amp, char* dst) {
+    RawEntity entity = ParseAt(text, amp);
+    // A number above 255 is the code page's character, or stays as written.
+    if (entity.Found && entity.Number > 255) {
+      const std::optional<char> byte = narrow ? narrow(entity.Number) : std::nullopt;
+      entity.Found = byte.has_value();
+      if (byte) entity.Value = *byte;
+    }
     *dst = entity.Found ? entity.Value : '&';
     return amp + (entity.Found ? entity.Length : 1);
   };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/Exception.h"
+#include "platform/FileName.h"
 
 namespace nx {
 
@@ -98,13 +99,13 @@ std::string TMemoryStream::Release() {
   return std::exchange(data_, std::string());
 }
 
-void TMemoryStream::LoadFromFile(const std::string& fileName) {
+void TMemoryStream::LoadFromFile(const std::string& fileName, platform::TTextForm form) {
   // A directory opens for reading here, and some files open but fail to
   // read: each is a file whose bytes cannot be had, reported as one.
   const auto cannotOpen = [&fileName](int osError) {
     return EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(osError), osError);
   };
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::OpenFile(fileName, "rb", form), &std::fclose);
   if (file == nullptr) throw cannotOpen(errno);
   std::string bytes;
   char chunk[65536];
@@ -115,8 +116,8 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
   position_ = 0;
 }
 
-void TMemoryStream::SaveToFile(const std::string& fileName) const {
-  TFileStream out(fileName, FileMode::Create);
+void TMemoryStream::SaveToFile(const std::string& fileName, platform::TTextForm form) const {
+  TFileStream out(fileName, FileMode::Create, form);
   out.WriteBuffer(data_.data(), data_.size());
   out.Close();
 }
@@ -133,8 +134,8 @@ const char* FopenMode(FileMode mode) {
 }
 }  // namespace
 
-TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_(fileName) {
-  file_ = std::fopen(fileName.c_str(), FopenMode(mode));
+TFileStream::TFileStream(const std::string& fileName, FileMode mode, platform::TTextForm form) : fileName_(fileName) {
+  file_ = platform::OpenFile(fileName, FopenMode(mode), form);
   if (file_ == nullptr) {
     const int osError = errno;
     const std::string reason = std::strerror(osError);

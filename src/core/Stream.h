@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TextForm.h"
+
 namespace nx {
 
 enum class SeekOrigin { Begin, Current, End };
@@ -57,8 +59,9 @@ class TMemoryStream : public TStream {
   // so that a stream kept for reuse stays small after one huge content.
   void LimitCapacity(std::size_t most);
 
-  void LoadFromFile(const std::string& fileName);
-  void SaveToFile(const std::string& fileName) const;
+  // File names are text of the given form (platform/FileName.h).
+  void LoadFromFile(const std::string& fileName, platform::TTextForm form = platform::TTextForm::AnsiCodePage);
+  void SaveToFile(const std::string& fileName, platform::TTextForm form = platform::TTextForm::AnsiCodePage) const;
 
  private:
   std::string data_;
@@ -74,9 +77,11 @@ inline constexpr std::size_t MostKeptRoom = std::size_t{2} << 20;
 enum class FileMode { Create, OpenRead, OpenWrite, OpenReadWrite };
 
 // A stream on a named file. Create truncates or makes the file; the open modes need it to exist.
+// The name is text of the given form (platform/FileName.h); messages show it as given.
 class TFileStream : public TStream {
  public:
-  TFileStream(const std::string& fileName, FileMode mode);
+  TFileStream(const std::string& fileName, FileMode mode,
+              platform::TTextForm form = platform::TTextForm::AnsiCodePage);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;

@@ -13,7 +13,7 @@ constexpr char kEndOfText = '\x1A';
 
 int TTextFile::Open(platform::TOpenMode mode) {
   Close();
-  return file_.Open(fileName_, mode);
+  return file_.Open(fileName_, mode, form_);
 }
 
 int TTextFile::Fill() {

@@ -11,7 +11,9 @@ namespace nx {
 // the byte 0x1A (or the end of the file) ends the text.
 class TTextFile {
  public:
-  explicit TTextFile(std::string fileName) : fileName_(std::move(fileName)) {}
+  // The name is text of the given form (platform/FileName.h).
+  explicit TTextFile(std::string fileName, platform::TTextForm form = platform::TTextForm::AnsiCodePage)
+      : fileName_(std::move(fileName)), form_(form) {}
 
   const std::string& FileName() const { return fileName_; }
   bool IsOpen() const { return file_.IsOpen(); }
@@ -32,6 +34,7 @@ class TTextFile {
   bool AtEnd() const { return ended_ && next_ >= buffer_.size(); }
 
   std::string fileName_;
+  platform::TTextForm form_;
   platform::TSharedFile file_;
   std::string buffer_;
   std::size_t next_ = 0;

@@ -7,6 +7,7 @@
 #include "codec/Base64.h"
 #include "core/Exception.h"
 #include "codec/HTMLCodec.h"
+#include "codec/HTMLUnicode.h"
 #include "codec/MimeType.h"
 #include "codec/URLCodec.h"
 #include "codec/UUCode.h"
@@ -16,6 +17,7 @@
 #include "platform/FilePath.h"
 #include "core/LineStream.h"
 #include "core/Recorded.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/AsciiCase.h"
 
 namespace nx {
@@ -33,11 +35,14 @@ std::string_view ShortString(std::string_view text) { return text.substr(0, Shor
 void TExpert::SetOutputPath(const std::string& value) { outputPath_ = platform::AddPathDelimiter(value); }
 
 std::string TExpert::HTMLEncode(const std::string& strIn) {
-  return Recorded(error_, [&] { return HTMLEncodeText(strIn); });
+  return Recorded(error_, [&] { return unicodeText_ ? HTMLEncodeUnicode(strIn) : HTMLEncodeText(strIn); });
 }
 
 std::string TExpert::HTMLDecode(const std::string& strIn) {
-  return Recorded(error_, [&] { return HTMLDecodeText(strIn); });
+  return Recorded(error_, [&] {
+    if (unicodeText_) return HTMLDecodeUnicode(strIn);
+    return HTMLDecodeText(strIn, [](char32_t character) { return platform::TAnsiCodePage::Current().ByteOf(character); });
+  });
 }
 
 std::string TExpert::URLEncode(const std::string& strIn) {
@@ -69,8 +74,8 @@ std::string TExpert::UUDecodeStr(const std::string& strIn) {
 
 bool TExpert::Base64EncodeFile() {
   return Recorded(error_, [&] {
-    TFileStream input = OpenInputFile(inputFileName_);
-    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
+    TFileStream input = OpenInputFile(inputFileName_, Form());
+    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_, Form());
     WriteTextLine(output, "Content-Transfer-Encoding: base64");
     WriteTextLine(output, "Content-Disposition: attachment; filename=\"" + FileNameOf(inputFileName_) + "\"");
     WriteTextLine(output, "");
@@ -82,7 +87,7 @@ bool TExpert::Base64EncodeFile() {
 }
 
 bool TExpert::Base64DecodeFile() {
-  if (!platform::FileExists(inputFileName_) || outputFileName_.empty()) return false;
+  if (!platform::FileExists(inputFileName_, Form()) || outputFileName_.empty()) return false;
   try {
     return DecodeBase64File();
   } catch (const EStreamError& e) {
@@ -97,8 +102,8 @@ bool TExpert::Base64DecodeFile() {
 // transfer encoding, an empty line, data lines up to the next empty line.
 bool TExpert::DecodeBase64File() {
   TLineStream lines;
-  LoadLines(lines, inputFileName_);
-  TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
+  LoadLines(lines, inputFileName_, Form());
+  TFileStream output = CreateOutputFile(OutputFile(), inputFileName_, Form());
   std::string_view line;
   bool found = false;
   while (!found) {
@@ -122,8 +127,8 @@ bool TExpert::DecodeBase64File() {
 
 bool TExpert::UUEncodeFile() {
   return Recorded(error_, [&] {
-    TFileStream input = OpenInputFile(inputFileName_);
-    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
+    TFileStream input = OpenInputFile(inputFileName_, Form());
+    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_, Form());
     WriteTextLine(output, "begin 600 " + FileNameOf(inputFileName_));
     WriteEncodedLines(input, output, UULineBytes, EncodeUULine);
     WriteTextLine(output, "`");
@@ -145,7 +150,7 @@ bool TExpert::UUDecodeFile() {
 
 bool TExpert::DecodeUUFile() {
   TLineStream lines;
-  LoadLines(lines, inputFileName_);
+  LoadLines(lines, inputFileName_, Form());
   std::string_view line;
   do {
     line = ShortString(lines.ReadLineView());
@@ -154,7 +159,7 @@ bool TExpert::DecodeUUFile() {
 
   if (outputFileName_.empty()) outputFileName_ = BeginLineOutputName(line);
   outputFileName_ = OutputFile();
-  TFileStream output = CreateOutputFile(outputFileName_, inputFileName_);
+  TFileStream output = CreateOutputFile(outputFileName_, inputFileName_, Form());
   std::string bytes;
   for (;;) {
     line = ShortString(lines.ReadLineView());
@@ -170,8 +175,8 @@ bool TExpert::DecodeUUFile() {
 
 bool TExpert::YEncodeFile() {
   return Recorded(error_, [&] {
-    TFileStream input = OpenInputFile(inputFileName_);
-    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_);
+    TFileStream input = OpenInputFile(inputFileName_, Form());
+    TFileStream output = CreateOutputFile(OutputFile(), inputFileName_, Form());
     WriteYEncFile(input, output, FileNameOf(inputFileName_));
     output.Close();
     return true;
@@ -184,12 +189,12 @@ bool TExpert::YEncodeFile() {
 bool TExpert::YDecodeFile() {
   return Recorded(error_, [&] {
     TLineStream text;
-    LoadLines(text, inputFileName_);
+    LoadLines(text, inputFileName_, Form());
     TYEncBlock block;
     if (!FindYEncBlock(text.View(), block)) return true;
     if (outputFileName_.empty()) outputFileName_ = DecodedFileName(block.Name);
     outputFileName_ = OutputFile();
-    TFileStream output = CreateOutputFile(outputFileName_, inputFileName_);
+    TFileStream output = CreateOutputFile(outputFileName_, inputFileName_, Form());
     output.WriteString(block.Data);
     output.Close();
     const std::string damage = YEncDamageText(block);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/TextForm.h"
+
 namespace nx {
 
 // The text-conversion object a script drives: entity, URL, Base64 and uuencode
@@ -45,8 +47,15 @@ class TExpert {
   const std::string& Error() const { return error_; }
   std::string Version() const { return "1.5"; }
 
+  // Off: strings are text of the ANSI code page, one character a byte. On:
+  // strings are UTF-8 text (the interface passes them so), the conversions
+  // work on characters and their UTF-8 bytes.
+  bool UnicodeText() const { return unicodeText_; }
+  void SetUnicodeText(bool value) { unicodeText_ = value; }
+
  private:
   std::string OutputFile() const { return outputPath_ + outputFileName_; }
+  platform::TTextForm Form() const { return unicodeText_ ? platform::TTextForm::Utf8 : platform::TTextForm::AnsiCodePage; }
   bool DecodeBase64File();
   bool DecodeUUFile();
 
@@ -54,6 +63,7 @@ class TExpert {
   std::string outputFileName_;
   std::string outputPath_;
   std::string error_;
+  bool unicodeText_ = false;
 };
 
 }  // namespace nx

@@ -9,28 +9,28 @@
 
 namespace nx {
 
-TFileStream OpenInputFile(const std::string& path) {
+TFileStream OpenInputFile(const std::string& path, platform::TTextForm form) {
   // A directory opens as a stream here, though it is no file to read.
-  if (platform::DirectoryExists(path)) throw EFOpenError("Cannot open file " + path);
+  if (platform::DirectoryExists(path, form)) throw EFOpenError("Cannot open file " + path);
   try {
-    return TFileStream(path, FileMode::OpenRead);
+    return TFileStream(path, FileMode::OpenRead, form);
   } catch (const EFOpenError& e) {
     throw EFOpenError("Cannot open file " + path, e.OsError());
   }
 }
 
-TFileStream CreateOutputFile(const std::string& path, const std::string& inputPath) {
+TFileStream CreateOutputFile(const std::string& path, const std::string& inputPath, platform::TTextForm form) {
   // Windows refuses to create a file that is open for reading as a sharing violation; so do we.
-  if (platform::SameFile(path, inputPath)) throw EFCreateError("Cannot create file " + path, ETXTBSY);
+  if (platform::SameFile(path, inputPath, form)) throw EFCreateError("Cannot create file " + path, ETXTBSY);
   try {
-    return TFileStream(path, FileMode::Create);
+    return TFileStream(path, FileMode::Create, form);
   } catch (const EFCreateError& e) {
     throw EFCreateError("Cannot create file " + path, e.OsError());
   }
 }
 
-void LoadLines(TLineStream& lines, const std::string& path) {
-  TFileStream input = OpenInputFile(path);
+void LoadLines(TLineStream& lines, const std::string& path, platform::TTextForm form) {
+  TFileStream input = OpenInputFile(path, form);
   // Read straight into the stream's memory: one copy, no regrowth.
   lines.SetSize(input.Size());
   input.ReadBuffer(lines.Memory(), static_cast<std::size_t>(lines.Size()));

@@ -9,15 +9,16 @@
 
 namespace nx {
 
-// File plumbing of the file converters of TExpert.
+// File plumbing of the file converters of TExpert. Paths are text of the
+// Expert's form (platform/FileName.h).
 
 // Opens path for reading; failure raises EFOpenError "Cannot open file <path>".
-TFileStream OpenInputFile(const std::string& path);
+TFileStream OpenInputFile(const std::string& path, platform::TTextForm form);
 // Creates or truncates path; failure raises EFCreateError "Cannot create file <path>".
 // The file being read (inputPath) is never created again: that would empty it.
-TFileStream CreateOutputFile(const std::string& path, const std::string& inputPath);
+TFileStream CreateOutputFile(const std::string& path, const std::string& inputPath, platform::TTextForm form);
 // Fills lines with the whole file at path and rewinds it for reading line by line.
-void LoadLines(TLineStream& lines, const std::string& path);
+void LoadLines(TLineStream& lines, const std::string& path, platform::TTextForm form);
 // Writes line followed by CR LF.
 void WriteTextLine(TStream& stream, std::string_view line);
 

@@ -31,11 +31,11 @@ class TAutoObject final : public TDispatchObject {
   TVariant CallMember(std::size_t index, const std::vector<TVariant>& args) override {
     return Bindings[index].call(object_, args);
   }
-  TStringForm StringForm() const override {
+  TTextForm StringForm() const override {
     if constexpr (requires(const T& object) { { object.UnicodeText() } -> std::same_as<bool>; })
-      return object_.UnicodeText() ? TStringForm::Utf8 : TStringForm::AnsiCodePage;
+      return object_.UnicodeText() ? TTextForm::Utf8 : TTextForm::AnsiCodePage;
     else
-      return TStringForm::AnsiCodePage;
+      return TTextForm::AnsiCodePage;
   }
 
  private:

@@ -53,7 +53,7 @@ class TDispatchObject : public IDispatch, public ISupportErrorInfo {
   // converted to its parameter types; its result is of the member's type.
   virtual TVariant CallMember(std::size_t index, const std::vector<TVariant>& args) = 0;
   // How the object's strings cross the interface now; asked at every call.
-  virtual TStringForm StringForm() const { return TStringForm::AnsiCodePage; }
+  virtual TTextForm StringForm() const { return TTextForm::AnsiCodePage; }
 
  private:
   class TInner final : public IUnknown {

@@ -23,7 +23,7 @@ std::string MessageOf(const std::exception_ptr& failure) {
 
 }  // namespace
 
-HRESULT RaiseToHResult(const TTypeLibDesc& library, const std::exception_ptr& failure, TStringForm form) {
+HRESULT RaiseToHResult(const TTypeLibDesc& library, const std::exception_ptr& failure, TTextForm form) {
   try {
     ICreateErrorInfo* create = nullptr;
     if (Failed(CreateErrorInfo(&create))) return E_UNEXPECTED;

@@ -12,12 +12,12 @@ namespace nx::hosting {
 // thread's current one (GUID: the interface, source: the ProgID,
 // description: the failure's message, read in the object's string form).
 platform::HRESULT RaiseToHResult(const TTypeLibDesc& library, const std::exception_ptr& failure,
-                                 TStringForm form = TStringForm::AnsiCodePage);
+                                 TTextForm form = TTextForm::AnsiCodePage);
 
 // Runs body as an interface member: S_OK, or the mapping above.
 template <class Body>
 platform::HRESULT GuardedCall(const TTypeLibDesc& library, Body&& body,
-                              TStringForm form = TStringForm::AnsiCodePage) {
+                              TTextForm form = TTextForm::AnsiCodePage) {
   try {
     body();
     return platform::S_OK;

@@ -3,15 +3,16 @@
 #include <string>
 #include <string_view>
 
-// How an object's strings cross the automation interface. Below it strings
-// are 8-bit: by default one byte per character of the ANSI code page; an
-// object in Unicode mode holds UTF-8 text, so every character survives,
-// surrogate pairs included.
+#include "platform/TextForm.h"
+
+// How an object's strings cross the automation interface: UTF-16 outside,
+// 8-bit text of the object's form inside (the ANSI code page, or UTF-8 in
+// Unicode mode, where surrogate pairs become one character).
 namespace nx::hosting {
 
-enum class TStringForm { AnsiCodePage, Utf8 };
+using platform::TTextForm;
 
-std::string StringFromUtf16(std::u16string_view text, TStringForm form);
-std::u16string StringToUtf16(std::string_view text, TStringForm form);
+std::string StringFromUtf16(std::u16string_view text, TTextForm form);
+std::u16string StringToUtf16(std::string_view text, TTextForm form);
 
 }  // namespace nx::hosting

@@ -15,7 +15,7 @@ using namespace platform;
 
 namespace {
 
-std::string Text(BSTR text, TStringForm form) {
+std::string Text(BSTR text, TTextForm form) {
   return StringFromUtf16(std::u16string_view(text, SysStringLen(text)), form);
 }
 
@@ -44,7 +44,7 @@ HRESULT NumberOf(const VARIANT& argument, long long& number) {
     case VT_R8: return Rounded(argument.dblVal, number);
     case VT_BOOL: number = argument.boolVal ? -1 : 0; return S_OK;
     case VT_BSTR: {
-      const std::string text = Trimmed(Text(argument.bstrVal, TStringForm::AnsiCodePage));
+      const std::string text = Trimmed(Text(argument.bstrVal, TTextForm::AnsiCodePage));
       const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
       const char* end = text.data() + text.size();
       const auto [stop, error] = std::from_chars(begin, end, number);
@@ -114,7 +114,7 @@ HRESULT ToInteger(const VARIANT& argument, TVariant& value) {
 
 HRESULT ToBoolean(const VARIANT& argument, TVariant& value) {
   if (argument.vt == VT_BSTR) {
-    const std::string text = Trimmed(Text(argument.bstrVal, TStringForm::AnsiCodePage));
+    const std::string text = Trimmed(Text(argument.bstrVal, TTextForm::AnsiCodePage));
     if (ascii::EqualNoCase(text, "true") || ascii::EqualNoCase(text, "false")) {
       value = TVariant(ascii::EqualNoCase(text, "true"));
       return S_OK;
@@ -128,7 +128,7 @@ HRESULT ToBoolean(const VARIANT& argument, TVariant& value) {
   return S_OK;
 }
 
-HRESULT ToString(const VARIANT& argument, TStringForm form, TVariant& value) {
+HRESULT ToString(const VARIANT& argument, TTextForm form, TVariant& value) {
   switch (argument.vt) {
     case VT_EMPTY: value = TVariant(std::string()); return S_OK;
     case VT_I2: value = TVariant(std::to_string(argument.iVal)); return S_OK;
@@ -143,7 +143,7 @@ HRESULT ToString(const VARIANT& argument, TStringForm form, TVariant& value) {
 
 }  // namespace
 
-HRESULT ArgumentToValue(const VARIANT& reference, VARTYPE declared, TStringForm form, TVariant& value) {
+HRESULT ArgumentToValue(const VARIANT& reference, VARTYPE declared, TTextForm form, TVariant& value) {
   // An omitted argument: no parameter has a default to stand in for it.
   if (reference.vt == VT_ERROR && reference.scode == DISP_E_PARAMNOTFOUND) return DISP_E_PARAMNOTFOUND;
   VARIANT argument;
@@ -161,7 +161,7 @@ HRESULT ArgumentToValue(const VARIANT& reference, VARTYPE declared, TStringForm 
   }
 }
 
-HRESULT VariantToValue(const VARIANT& variant, TStringForm form, TVariant& value) {
+HRESULT VariantToValue(const VARIANT& variant, TTextForm form, TVariant& value) {
   switch (variant.vt) {
     case VT_EMPTY: value = TVariant(); return S_OK;
     case VT_I2: value = TVariant(std::int16_t{variant.iVal}); return S_OK;
@@ -182,7 +182,7 @@ HRESULT VariantToValue(const VARIANT& variant, TStringForm form, TVariant& value
   }
 }
 
-HRESULT ValueToVariant(const TVariant& value, TStringForm form, VARIANT& variant) {
+HRESULT ValueToVariant(const TVariant& value, TTextForm form, VARIANT& variant) {
   VariantInit(&variant);
   switch (value.GetKind()) {
     case TVariant::Kind::Empty: return S_OK;

@@ -25,13 +25,13 @@ using platform::VARTYPE;
 // passes one left out) gives DISP_E_PARAMNOTFOUND, as no parameter has a
 // default; DISP_E_OVERFLOW for a number out of range, DISP_E_TYPEMISMATCH
 // otherwise.
-HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TStringForm form, TVariant& value);
+HRESULT ArgumentToValue(const VARIANT& argument, VARTYPE declared, TTextForm form, TVariant& value);
 
 // The variant as the value it holds; DISP_E_BADVARTYPE for a kind other
 // than empty, 16/32-bit integer, boolean, string and array of variants.
-HRESULT VariantToValue(const VARIANT& variant, TStringForm form, TVariant& value);
+HRESULT VariantToValue(const VARIANT& variant, TTextForm form, TVariant& value);
 
 // A new variant holding value (the caller clears it); arrays get lower bound 0.
-HRESULT ValueToVariant(const TVariant& value, TStringForm form, VARIANT& variant);
+HRESULT ValueToVariant(const TVariant& value, TTextForm form, VARIANT& variant);
 
 }  // namespace nx::hosting

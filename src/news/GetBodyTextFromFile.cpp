@@ -4,6 +4,7 @@
 #include "core/nxutils.h"
 #include "news/NNTPAuto.h"
 #include "core/Recorded.h"
+#include "platform/FileName.h"
 #include "platform/FilePath.h"
 #include "platform/LastError.h"
 #include "platform/Process.h"
@@ -72,8 +73,7 @@ bool TConn::GetBodyTextFromFile(const std::string& strInputFile, bool bolEraseIn
         file.Close();
       }
       if (bolEraseInputFile) {
-        std::error_code ignored;
-        std::filesystem::remove(fileName, ignored);
+        platform::RemoveFile(fileName);
       }
     } catch (const std::exception& failure) {
       result = false;

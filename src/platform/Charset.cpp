@@ -90,6 +90,12 @@ std::optional<TCharset> TCharset::Find(std::string_view label) {
   return TCharset(*entry);
 }
 
+std::optional<TCharset> TCharset::ForCodePage(int number) {
+  const TCharsetEntry* entry = CharsetEntryForCodePage(number);
+  if (entry == nullptr) return std::nullopt;
+  return TCharset(*entry);
+}
+
 TCharset TCharset::Utf8() { return TCharset(CharsetEntryNamed("UTF-8")); }
 
 TCharset TCharset::Windows1252() { return TCharset(CharsetEntryNamed("windows-1252")); }

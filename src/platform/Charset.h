@@ -21,6 +21,9 @@ class TCharset {
   // The encoding a label names, ASCII case and surrounding ASCII blanks
   // ignored; nothing for a label the table does not know.
   static std::optional<TCharset> Find(std::string_view label);
+  // The encoding of a Windows code page number; nothing for one the table
+  // does not know.
+  static std::optional<TCharset> ForCodePage(int number);
   static TCharset Utf8();
   static TCharset Windows1252();
 

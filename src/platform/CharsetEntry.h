@@ -29,6 +29,7 @@ struct TCharsetEntry {
 // the label is unknown.
 const TCharsetEntry* FindCharsetEntry(std::string_view label);
 const TCharsetEntry& CharsetEntryNamed(std::string_view name);
+const TCharsetEntry* CharsetEntryForCodePage(int codePage);
 
 // The system's conversions of a System entry (and of EUC-JP for
 // ISO-2022-JP). SystemDecode appends the UTF-8 text of bytes, a U+FFFD for

@@ -164,6 +164,12 @@ const TCharsetEntry* FindCharsetEntry(std::string_view label) {
   return Named(found->name);
 }
 
+const TCharsetEntry* CharsetEntryForCodePage(int codePage) {
+  for (const auto& entry : Entries)
+    if (entry.codePage == codePage && codePage != 0) return &entry;
+  return nullptr;
+}
+
 const TCharsetEntry& CharsetEntryNamed(std::string_view name) {
   const TCharsetEntry* entry = Named(name);
   if (entry == nullptr) throw std::logic_error("no encoding named " + std::string(name));

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/TextForm.h"
+
 namespace nx::platform {
 
 enum class FileAccess { Read, Write, ReadWrite };
@@ -31,7 +33,7 @@ class TSharedFile {
   TSharedFile& operator=(const TSharedFile&) = delete;
 
   // 0 when the file opened, otherwise the system's error number.
-  int Open(const std::string& fileName, TOpenMode mode);
+  int Open(const std::string& fileName, TOpenMode mode, TTextForm form = TTextForm::AnsiCodePage);
   // Reads up to count bytes and sets done to the number read (0 at the end);
   // returns 0, or the system's error number.
   int Read(void* buffer, std::size_t count, std::size_t& done);
@@ -45,6 +47,6 @@ class TSharedFile {
 // Waits until fileName opens with mode (first try after 10 ms, then every
 // 10 ms), to learn that another program has finished writing it. False when
 // it did not open within 10 seconds.
-bool WaitForFileAccess(const std::string& fileName, TOpenMode mode);
+bool WaitForFileAccess(const std::string& fileName, TOpenMode mode, TTextForm form = TTextForm::AnsiCodePage);
 
 }  // namespace nx::platform

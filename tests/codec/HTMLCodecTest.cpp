@@ -84,9 +84,10 @@ TEST(HTMLDecodeTextTest, RecognisedAndMalformedEntities) {
       {"&#65;", "A"},
       {"&#65", "A"},
       {"&#65x", "Ax"},
-      {"&#321;", "A"},
+      // Above 255 a number needs the code page's character; without one it stays.
+      {"&#321;", "&#321;"},
       {"&#0233;", Bytes({0xE9})},
-      {"&#2147483647;", Bytes({0xFF})},
+      {"&#2147483647;", "&#2147483647;"},
       {"&#2147483648;", "&#2147483648;"},
       {"&AMP;", "&AMP;"},
       {"&ampersand", "&ersand"},
@@ -104,6 +105,19 @@ TEST(HTMLDecodeTextTest, RecognisedAndMalformedEntities) {
       {std::string("&\0;", 3), std::string("&\0;", 3)},
   };
   for (const auto& c : cases) EXPECT_EQ(HTMLDecodeText(c.text), c.decoded) << c.text;
+}
+
+TEST(HTMLDecodeTextTest, NumbersAbove255TakeTheCodePagesByteOrStay) {
+  const THTMLNarrowing windows1252 = [](char32_t c) -> std::optional<char> {
+    if (c == 0x20AC) return '\x80';
+    if (c == 0x2122) return '\x99';
+    return std::nullopt;
+  };
+  EXPECT_EQ(HTMLDecodeText("&#8364;&#8482 &#321; &#65;", windows1252), "\x80\x99 &#321; A");
+  EXPECT_EQ(HTMLDecodeText("&#8364;", nullptr), "&#8364;");
+  // The wide loop and the tail loop agree.
+  const std::string longText = std::string(200, 'x') + "&#8364;" + std::string(200, 'y') + "&#321;";
+  EXPECT_EQ(HTMLDecodeText(longText, windows1252), std::string(200, 'x') + "\x80" + std::string(200, 'y') + "&#321;");
 }
 
 TEST(ParseHTMLEntityTest, ReportsByteLengthKindAndName) {
@@ -180,7 +194,8 @@ bool ReferenceParse(const std::string& s, std::size_t amp, char& value, std::siz
     const std::size_t nonZero = digits.find_first_not_of('0');
     const std::string significant = nonZero == std::string::npos ? "0" : digits.substr(nonZero);
     if (significant.size() > 10 || (significant.size() == 10 && significant > "2147483647")) return false;
-    value = static_cast<char>(std::stoll(significant) % 256);
+    if (std::stoll(significant) > 255) return false;
+    value = static_cast<char>(std::stoll(significant));
     if (i < s.size() && s[i] == ';') ++i;
     length = i - amp;
     return true;

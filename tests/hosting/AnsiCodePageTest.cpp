@@ -53,9 +53,44 @@ TEST(AnsiCodePageTest, OtherCodePagesFollowTheirOwnTables) {
   EXPECT_EQ(TAnsiCodePage(28591).FromUtf16(u"€"), "?");
 }
 
-TEST(AnsiCodePageTest, RefusesCodePagesThatAreNotSingleByte) {
-  for (const int number : {932, 65001, 99999})
+TEST(AnsiCodePageTest, RefusesCodePagesTheSystemDoesNotKnow) {
+  for (const int number : {99999, 0, -1})
     EXPECT_THROW(TAnsiCodePage{number}, std::invalid_argument) << number;
+}
+
+// The multi-byte ANSI code pages of East Asian systems.
+TEST(AnsiCodePageTest, MultiByteCodePagesConvertWholeCharacters) {
+  struct TCase {
+    int number;
+    std::string bytes;
+    std::u16string text;
+  };
+  const TCase cases[] = {
+      {932, "\x93\xFA\x96\x7B abc", u"\u65E5\u672C abc"},
+      {936, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
+      {949, "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00"},
+      {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
+      {65001, "\xC3\xA9\xF0\x9F\x98\x80", u"\u00E9\U0001F600"},
+  };
+  for (const auto& c : cases) {
+    const TAnsiCodePage codePage(c.number);
+    EXPECT_EQ(codePage.ToUtf16(c.bytes), c.text) << c.number;
+    EXPECT_EQ(codePage.FromUtf16(c.text), c.bytes) << c.number;
+  }
+  EXPECT_EQ(TAnsiCodePage(932).FromUtf16(u"\u65E5\u0416\u00E9x"), "\x93\xFA\x84\x47?x");
+  EXPECT_EQ(TAnsiCodePage(932).ToUtf16("a\x93"), u"a\uFFFD");  // a lead byte cut short
+}
+
+TEST(AnsiCodePageTest, ByteOfIsTheOneByteThatReadsBackAsTheCharacter) {
+  const TAnsiCodePage windows1252(1252), japanese(932);
+  EXPECT_EQ(windows1252.ByteOf(U'\u20AC'), '\x80');
+  EXPECT_EQ(windows1252.ByteOf(U'\u00E9'), '\xE9');
+  EXPECT_EQ(windows1252.ByteOf(U'\u0081'), '\x81');
+  EXPECT_EQ(windows1252.ByteOf(U'\u0141'), std::nullopt);
+  EXPECT_EQ(windows1252.ByteOf(U'\U0001F600'), std::nullopt);
+  EXPECT_EQ(japanese.ByteOf(U'A'), 'A');
+  EXPECT_EQ(japanese.ByteOf(U'\uFF71'), '\xB1');  // half-width katakana take one byte
+  EXPECT_EQ(japanese.ByteOf(U'\u65E5'), std::nullopt);
 }
 
 TEST(AnsiCodePageTest, CurrentIsWindows1252WithoutASetting) {

@@ -144,4 +144,6 @@ struct IExpert : public IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_Version(BSTR* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE YEncodeFile(VARIANT_BOOL* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE YDecodeFile(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_UnicodeText(VARIANT_BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_UnicodeText(VARIANT_BOOL value) = 0;
 };

@@ -69,6 +69,13 @@ void CheckExpert() {
   Check("get_Version", expert->get_Version(&text) == S_OK && Taken(text) == L"1.5");
   VARIANT_BOOL done = VARIANT_TRUE;
   Check("YDecodeFile without input", expert->YDecodeFile(&done) == S_OK && done == VARIANT_FALSE);
+  VARIANT_BOOL unicode = VARIANT_TRUE;
+  Check("get_UnicodeText", expert->get_UnicodeText(&unicode) == S_OK && unicode == VARIANT_FALSE);
+  Check("put_UnicodeText", expert->put_UnicodeText(VARIANT_TRUE) == S_OK);
+  Check("HTMLEncode in Unicode", expert->HTMLEncode(TBstr(L"\u041f\u00e9\U0001F600"), &text) == S_OK &&
+                                     Taken(text) == L"&#1055;&eacute;&#128512;");
+  Check("Base64EncodeStr in Unicode", expert->Base64EncodeStr(TBstr(L"\U0001F600"), &text) == S_OK &&
+                                          Taken(text) == L"8J+YgA==");
   CheckErrorSupport(expert, IID_IExpert);
   expert->Release();
 }

@@ -34,6 +34,8 @@ constexpr std::array ExpertBindings{
     BindGet<&TExpert::Version>(22),
     BindMethod<&TExpert::YEncodeFile>(23),
     BindMethod<&TExpert::YDecodeFile>(24),
+    BindGet<&TExpert::UnicodeText>(25),
+    BindPut<&TExpert::SetUnicodeText>(25),
 };
 
 // Made when the library is loaded, freed when it is unloaded.

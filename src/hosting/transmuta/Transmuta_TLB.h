@@ -33,6 +33,8 @@ inline constexpr TMemberDesc IExpertMembers[] = {
     PropertyGet("Version", 22, VT_BSTR),
     Method("YEncodeFile", 23, VT_BOOL),
     Method("YDecodeFile", 24, VT_BOOL),
+    PropertyGet("UnicodeText", 25, VT_BOOL),
+    PropertyPut("UnicodeText", 25, VT_BOOL),
 };
 
 inline constexpr TTypeLibDesc Library{

@@ -13,6 +13,7 @@ namespace {
 // The converter's name of a Windows code page number.
 std::string ConverterName(int number) {
   if (number == 20127) return "ASCII";
+  if (number == 65001) return "UTF-8";
   if (number > 28590 && number <= 28606) return "ISO-8859-" + std::to_string(number - 28590);
   return "CP" + std::to_string(number);
 }
@@ -50,11 +51,14 @@ class TConverter {
 
 }  // namespace
 
-TAnsiCodePage::TAnsiCodePage(int number) : number_(number), fromUtf16_(0x10000, -1) {
+bool TAnsiCodePage::SingleByteUnits(int number, std::array<std::optional<char16_t>, 256>& units) {
   TConverter converter(ConverterName(number));
-  std::array<std::optional<char16_t>, 256> units;
-  for (int byte = 0; byte < 256; ++byte) units[byte] = converter.Convert(static_cast<unsigned char>(byte));
-  Build(units);
+  try {
+    for (int byte = 0; byte < 256; ++byte) units[byte] = converter.Convert(static_cast<unsigned char>(byte));
+  } catch (const std::invalid_argument&) {
+    return false;  // a byte starts a longer sequence
+  }
+  return true;
 }
 
 const TAnsiCodePage& TAnsiCodePage::Current() {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/posix/SystemFileName.h"
+
 namespace nx::platform {
 
 std::string AddPathDelimiter(std::string_view path) {
@@ -10,20 +12,28 @@ std::string AddPathDelimiter(std::string_view path) {
   return result;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+namespace {
+
+bool StatOf(const std::string& path, TTextForm form, struct stat& info) {
+  return ::stat(SystemFileName(path, form).c_str(), &info) == 0;
 }
 
-bool DirectoryExists(const std::string& path) {
+}  // namespace
+
+bool FileExists(const std::string& path, TTextForm form) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return StatOf(path, form, info) && !S_ISDIR(info.st_mode);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool DirectoryExists(const std::string& path, TTextForm form) {
+  struct stat info {};
+  return StatOf(path, form, info) && S_ISDIR(info.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b, TTextForm form) {
   struct stat first {};
   struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+  return StatOf(a, form, first) && StatOf(b, form, second) && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }
 

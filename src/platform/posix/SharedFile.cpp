@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/posix/SystemFileName.h"
+
 namespace nx::platform {
 
 namespace {
@@ -33,9 +35,9 @@ int LockFor(TOpenMode mode) {
 
 TSharedFile::~TSharedFile() { Close(); }
 
-int TSharedFile::Open(const std::string& fileName, TOpenMode mode) {
+int TSharedFile::Open(const std::string& fileName, TOpenMode mode, TTextForm form) {
   Close();
-  const int fd = ::open(fileName.c_str(), OpenFlags(mode.Access) | O_CLOEXEC);
+  const int fd = ::open(SystemFileName(fileName, form).c_str(), OpenFlags(mode.Access) | O_CLOEXEC);
   if (fd < 0) return errno;
   const int lock = LockFor(mode);
   if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0) {

@@ -1,5 +1,6 @@
 #include "platform/FilePath.h"
 
+#include "platform/win32/WideFileName.h"
 #include "platform/win32/Windows.h"
 
 namespace nx::platform {
@@ -8,7 +9,9 @@ namespace {
 
 bool IsDelimiter(char c) { return c == '\\' || c == '/'; }
 
-DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+DWORD Attributes(const std::string& path, TTextForm form) {
+  return ::GetFileAttributesW(WideFileName(path, form).c_str());
+}
 
 // The volume and index that identify a file, whatever path names it.
 struct TFileIdentity {
@@ -17,9 +20,9 @@ struct TFileIdentity {
   DWORD indexLow = 0;
 };
 
-bool IdentityOf(const std::string& path, TFileIdentity& identity) {
+bool IdentityOf(const std::string& path, TTextForm form, TFileIdentity& identity) {
   // Directories open only with backup semantics; nothing is read or locked.
-  const HANDLE file = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const HANDLE file = ::CreateFileW(WideFileName(path, form).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
@@ -37,19 +40,19 @@ std::string AddPathDelimiter(std::string_view path) {
   return result;
 }
 
-bool FileExists(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+bool FileExists(const std::string& path, TTextForm form) {
+  const DWORD attributes = Attributes(path, form);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool DirectoryExists(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+bool DirectoryExists(const std::string& path, TTextForm form) {
+  const DWORD attributes = Attributes(path, form);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const std::string& a, const std::string& b, TTextForm form) {
   TFileIdentity first, second;
-  return IdentityOf(a, first) && IdentityOf(b, second) && first.volume == second.volume &&
+  return IdentityOf(a, form, first) && IdentityOf(b, form, second) && first.volume == second.volume &&
          first.indexHigh == second.indexHigh && first.indexLow == second.indexLow;
 }
 

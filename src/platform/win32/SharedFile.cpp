@@ -2,6 +2,7 @@
 
 #include <io.h>
 
+#include "platform/win32/WideFileName.h"
 #include "platform/win32/Windows.h"
 
 namespace nx::platform {
@@ -32,9 +33,9 @@ DWORD ShareMode(FileShare share) {
 TSharedFile::~TSharedFile() { Close(); }
 
 // The system enforces share modes itself; its error number is returned.
-int TSharedFile::Open(const std::string& fileName, TOpenMode mode) {
+int TSharedFile::Open(const std::string& fileName, TOpenMode mode, TTextForm form) {
   Close();
-  const HANDLE file = ::CreateFileA(fileName.c_str(), DesiredAccess(mode.Access), ShareMode(mode.Share), nullptr,
+  const HANDLE file = ::CreateFileW(WideFileName(fileName, form).c_str(), DesiredAccess(mode.Access), ShareMode(mode.Share), nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
   fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);

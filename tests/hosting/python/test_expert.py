@@ -178,3 +178,67 @@ def test_damaged_yenc_file_is_written_and_reported(expert, tmp_path):
     assert expert.YDecodeFile() is False
     assert expert.Error == "yEnc CRC32 mismatch"
     assert (tmp_path / "y.bin").read_bytes() == b"abc"
+
+
+def test_unicode_text_is_off_by_default_and_member_25(expert):
+    assert expert.UnicodeText is False
+    assert expert.GetIDsOfNames("UnicodeText") == 25
+    expert.UnicodeText = True
+    assert expert.UnicodeText is True
+
+
+@pytest.mark.parametrize("member, text, expected", [
+    ("HTMLEncode", "Привет, Café", "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;, Caf&eacute;"),
+    ("HTMLEncode", "日本 😀 𝄞 €", "&#26085;&#26412; &#128512; &#119070; &euro;"),
+    ("HTMLDecode", "&#321;&#x1F600;&#119070;&alpha;&hellip;&amp;", "Ł😀𝄞α…&"),
+    ("URLEncode", "é П😀", "%C3%A9+%D0%9F%F0%9F%98%80"),
+    ("URLDecode", "%C3%A9+%D0%9F%F0%9F%98%80%FF", "é П😀\ufffd"),
+    ("Base64EncodeStr", "😀", "8J+YgA=="),
+    ("Base64DecodeStr", "8J+YgA==", "😀"),
+    ("UUEncodeStr", "Ж", '"T)8'),
+])
+def test_unicode_mode_works_on_characters_and_their_utf8_bytes(expert, member, text, expected):
+    expert.UnicodeText = True
+    assert getattr(expert, member)(text) == expected
+    assert expert.Error == ""
+
+
+def test_unicode_round_trips_keep_surrogate_pairs(expert):
+    expert.UnicodeText = True
+    text = "Grüße – Привет 日本語 😀𝄞"
+    assert expert.HTMLDecode(expert.HTMLEncode(text)) == text
+    assert expert.URLDecode(expert.URLEncode(text)) == text
+    assert expert.Base64DecodeStr(expert.Base64EncodeStr(text)) == text
+    assert expert.UUDecodeStr(expert.UUEncodeStr("😀𝄞")) == "😀𝄞"
+
+
+def test_default_mode_keeps_references_the_code_page_cannot_show(expert):
+    assert expert.HTMLDecode("&#321; &#8364; &#233;") == "&#321; € é"
+
+
+@pytest.mark.parametrize("unicode", [False, True])
+def test_non_ascii_file_names_reach_the_file_system_in_both_modes(expert, tmp_path, unicode):
+    expert.UnicodeText = unicode
+    (tmp_path / "Café.txt").write_bytes(b"data\r\n")
+    expert.InputFileName = str(tmp_path / "Café.txt")
+    expert.OutputPath = str(tmp_path)
+    expert.OutputFileName = "Café.uue"
+    assert expert.UUEncodeFile(), expert.Error
+    assert (tmp_path / "Café.uue").read_bytes().startswith(b"begin 600 Caf")
+    expert.InputFileName = str(tmp_path / "Café.uue")
+    expert.OutputFileName = "Ünïcode.txt"
+    assert expert.UUDecodeFile()
+    assert (tmp_path / "Ünïcode.txt").read_bytes() == b"data\r\n"
+
+
+def test_unicode_file_names_outside_the_code_page(expert, tmp_path):
+    expert.UnicodeText = True
+    (tmp_path / "Привет 日本.txt").write_bytes(b"x")
+    expert.InputFileName = str(tmp_path / "Привет 日本.txt")
+    expert.OutputPath = str(tmp_path)
+    expert.OutputFileName = "😀.yenc"
+    assert expert.YEncodeFile(), expert.Error
+    assert b"name=\xd0\x9f" in (tmp_path / "😀.yenc").read_bytes()
+    expert.InputFileName = str(tmp_path / "Нет.txt")
+    assert expert.Base64EncodeFile() is False
+    assert expert.Error == "Cannot open file " + str(tmp_path / "Нет.txt")
