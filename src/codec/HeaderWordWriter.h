@@ -13,7 +13,7 @@ namespace nx {
 // Writes header text outside ASCII as RFC 2047 encoded words: each word at
 // most 75 characters and made of whole characters; Q unless it is more than
 // half again as long as B. Text of the Utf8 form is written in the charset;
-// text of the Bytes form is taken to be in the charset already.
+// text of the AnsiCodePage form is taken to be in the charset already.
 class THeaderWordWriter {
  public:
   THeaderWordWriter(platform::TCharset charset, std::string label, TTextForm form)

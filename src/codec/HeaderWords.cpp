@@ -158,7 +158,7 @@ std::string DecodeHeaderWords(std::string_view value) {
 }
 
 std::string DecodeHeaderText(std::string_view value, TTextForm form) {
-  return form == TTextForm::Bytes ? DecodeHeaderWords(value) : DecodeHeaderWordsAsUtf8(value);
+  return form == TTextForm::AnsiCodePage ? DecodeHeaderWords(value) : DecodeHeaderWordsAsUtf8(value);
 }
 
 }  // namespace nx

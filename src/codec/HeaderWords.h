@@ -16,7 +16,7 @@ std::string DecodeQuotedPrintableWord(std::string_view text);
 // Nothing is cut: the caller cuts the decoded text.
 std::string DecodeHeaderWords(std::string_view value);
 
-// A header value as text of the form. Bytes: DecodeHeaderWords. Utf8: each run of encoded words
+// A header value as text of the form. AnsiCodePage: DecodeHeaderWords. Utf8: each run of encoded words
 // in one charset is joined and then decoded from that charset (so a character split across two
 // words survives); text outside them, and words in an unknown charset, are read as undeclared
 // text (UTF-8 when valid, else windows-1252); a "=?" that starts no well-formed word is text.

@@ -116,7 +116,7 @@ std::string FileNameParameter(std::string_view name, std::string_view value, TTe
     }
     bytes += PercentDecoded(text);
   }
-  if (form == TTextForm::Bytes) return bytes;
+  if (form == TTextForm::AnsiCodePage) return bytes;
   const std::optional<platform::TCharset> declared = platform::TCharset::Find(charset);
   return declared ? declared->Decode(bytes) : platform::DecodeUndeclared(bytes);
 }

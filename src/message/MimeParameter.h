@@ -11,7 +11,7 @@ namespace nx {
 // "filename"). The RFC 2231 forms come first: name*=charset'language'text and
 // the continuations name*0, name*0*, name*1*, ..., percent escapes undone; in
 // the Utf8 form the bytes are decoded from the declared charset (undeclared
-// text when it names none or an unknown one), in the Bytes form they are kept
+// text when it names none or an unknown one), in the AnsiCodePage form they are kept
 // as they are. Without those forms: ParamValue(name, value).
 std::string FileNameParameter(std::string_view name, std::string_view value, TTextForm form);
 

@@ -9,20 +9,10 @@
 namespace nx {
 namespace {
 
-// The charset of a Windows code page number, windows-1252 when none is known.
-platform::TCharset CharsetOfCodePage(int number) {
-  const std::string numberText = std::to_string(number);
-  // Most code pages have a "windows-N" or "cpN" label; two have neither.
-  const std::string labels[] = {"windows-" + numberText, "cp" + numberText, number == 932 ? "shift_jis" : "",
-                                number == 950 ? "big5" : ""};
-  for (const std::string& label : labels) {
-    const std::optional<platform::TCharset> charset = platform::TCharset::Find(label);
-    if (charset && charset->CodePage() == number) return *charset;
-  }
-  return platform::TCharset::Windows1252();
+platform::TCharset AnsiCharset() {
+  return platform::TCharset::ForCodePage(platform::TAnsiCodePage::Current().Number())
+      .value_or(platform::TCharset::Windows1252());
 }
-
-platform::TCharset AnsiCharset() { return CharsetOfCodePage(platform::TAnsiCodePage::Current().Number()); }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::size_t size = 0;
@@ -58,7 +48,7 @@ std::string AnsiCharsetLabel(std::string_view bytes) {
 
 TTextPartForm TextPartForm(const TnxCustomMessage& message, bool hasLongLines) {
   const std::string& custom = message.CustomCharSet();
-  if (message.TextForm() == TTextForm::Bytes) {
+  if (message.TextForm() == TTextForm::AnsiCodePage) {
     if (!custom.empty()) return {custom, JoinLines(message.Body()), true};
     if (message.CharSet() == csISO8859) {
       std::string bytes = JoinLines(message.Body());
@@ -90,9 +80,9 @@ THeaderWordWriter HeaderWordWriterFor(const TnxCustomMessage& message, std::stri
   const std::string& custom = message.CustomCharSet();
   if (!custom.empty()) {
     const std::optional<platform::TCharset> charset = platform::TCharset::Find(custom);
-    return {charset ? *charset : platform::TCharset::Windows1252(), custom, TTextForm::Bytes};
+    return {charset ? *charset : platform::TCharset::Windows1252(), custom, TTextForm::AnsiCodePage};
   }
-  return {AnsiCharset(), AnsiCharsetLabel(text), TTextForm::Bytes};
+  return {AnsiCharset(), AnsiCharsetLabel(text), TTextForm::AnsiCodePage};
 }
 
 }  // namespace nx

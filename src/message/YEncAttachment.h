@@ -18,6 +18,6 @@ namespace nx {
 //     do not match what the block declares. The bytes are kept either way.
 // The name is held in form (as TnxAttItem::SetFileName holds it).
 std::unique_ptr<TnxAttItem> MakeYEncAttachment(TYEncBlock&& block, std::string_view generatedName,
-                                               TTextForm form = TTextForm::Bytes);
+                                               TTextForm form = TTextForm::AnsiCodePage);
 
 }  // namespace nx

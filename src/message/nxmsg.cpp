@@ -69,7 +69,7 @@ void TnxCustomMessage::SaveAttachment(int index, const std::string& directory) c
   if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) {
     throw EFCreateError("Cannot create file \"" + path + "\". Invalid file name");
   }
-  TFileStream file(path, FileMode::Create);
+  TFileStream file(path, FileMode::Create, textForm_);
   const std::string_view data = item.Data().View();
   file.WriteBuffer(data.data(), data.size());
   file.Close();

@@ -111,7 +111,7 @@ class TnxCustomMessage {
   TMsgEncoding encoding_ = meMIME;
   TCharSet charSet_ = csUSASCII;
   std::string bodyCharSet_;
-  TTextForm textForm_ = TTextForm::Bytes;
+  TTextForm textForm_ = TTextForm::AnsiCodePage;
   TnxHeaders headers_;
   std::vector<std::string> body_;
   TnxAttList attachments_;

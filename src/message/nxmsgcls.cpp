@@ -160,7 +160,7 @@ void TnxAttList::Add(std::unique_ptr<TnxAttItem> item) { items_.push_back(std::m
 void TnxAttList::AddFile(const std::string& path, TTextForm form) {
   auto item = std::make_unique<TnxAttItem>();
   item->SetFileName(path, form);
-  item->Data().LoadFromFile(path);
+  item->Data().LoadFromFile(path, form);
   Add(std::move(item));
 }
 

@@ -245,7 +245,7 @@ void TnxCustomEncoder::EncodeBodyLines() {
   const TTextPartForm& part = TextPart();
   if (part.quotedPrintable) {
     workLines_ = QuotedPrintableLines(part.bytes);
-  } else if (message_.TextForm() == TTextForm::Bytes) {
+  } else if (message_.TextForm() == TTextForm::AnsiCodePage) {
     workLines_ = message_.Body();
   } else {
     workLines_ = SplitLines(part.bytes);
@@ -295,7 +295,7 @@ void TnxCustomEncoder::WriteHtmlRtfBody(std::string_view type) {
 void TnxCustomEncoder::WriteAttachmentHeaders(const TnxAttItem& item) {
   const std::string fileName = NameOfAnyPath(item.FileName());
   const std::string encoding = TransferEncodingNames[static_cast<std::size_t>(item.Encoding())].data();
-  if (message_.TextForm() == TTextForm::Bytes || !HasEightBitBytes(fileName)) {
+  if (message_.TextForm() == TTextForm::AnsiCodePage || !HasEightBitBytes(fileName)) {
     const std::string name = Quoted(fileName);
     WriteHeaderLine("Content-Type: " + item.ContentType() + "; name=" + name);
     WriteHeaderLine("Content-Transfer-Encoding: " + encoding);

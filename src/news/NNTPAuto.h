@@ -161,7 +161,7 @@ class TConn {
   void TakeArticleFields();
   // Copies the header values of a header record into the fields.
   void TakeHeaderFields(const std::vector<std::string>& headers);
-  TTextForm TextForm() const { return unicodeText_ ? TTextForm::Utf8 : TTextForm::Bytes; }
+  TTextForm TextForm() const { return unicodeText_ ? TTextForm::Utf8 : TTextForm::AnsiCodePage; }
 
   // Owned for the object's whole life; the client is freed before the article.
   std::unique_ptr<TnxArticle> article_;

@@ -17,6 +17,7 @@ constexpr const char* kNewsreader = "Newsvane 1.50";
 void TConn::SetUnicodeText(bool value) {
   unicodeText_ = value;
   article_->SetTextForm(TextForm());
+  nntp_->LogFileForm = TextForm();
 }
 
 bool TConn::PostArticle() {

@@ -94,10 +94,10 @@ TEST(THeaderWordWriter, PhrasesAreQuotedWhereNeeded) {
 }
 
 TEST(THeaderWordWriter, BytesFormWritesTheBytesInTheirCharset) {
-  const THeaderWordWriter latin(TCharset::Windows1252(), "iso-8859-1", TTextForm::Bytes);
+  const THeaderWordWriter latin(TCharset::Windows1252(), "iso-8859-1", TTextForm::AnsiCodePage);
   EXPECT_EQ(latin.Unstructured("Subject: ", "Caf\xE9"), "Subject: =?iso-8859-1?Q?Caf=E9?=");
   // A double-byte charset is split between its characters, never inside one.
-  const THeaderWordWriter sjis(*TCharset::Find("shift_jis"), "shift_jis", TTextForm::Bytes);
+  const THeaderWordWriter sjis(*TCharset::Find("shift_jis"), "shift_jis", TTextForm::AnsiCodePage);
   const std::string bytes = *TCharset::Find("shift_jis")->Encode(Texts[3]);
   for (const std::string& word : sjis.Words(bytes)) {
     EXPECT_LE(word.size(), 75u);

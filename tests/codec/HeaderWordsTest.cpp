@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DecodeHeaderText, BytesFormIsDecodeHeaderWords) {
   for (const std::string value : {"=?koi8-r?B?8NLJ18XU?=", "Caf\xE9", "=?x?Q?a?= =?x?Q?b?="}) {
-    EXPECT_EQ(DecodeHeaderText(value, TTextForm::Bytes), DecodeHeaderWords(value)) << value;
+    EXPECT_EQ(DecodeHeaderText(value, TTextForm::AnsiCodePage), DecodeHeaderWords(value)) << value;
   }
 }
 

@@ -14,9 +14,9 @@ TEST(CutText, CountsBytesOrUtf8Characters) {
     TTextForm form;
     std::string cut;
   } cases[] = {
-      {"abcdef", 3, TTextForm::Bytes, "abc"},
+      {"abcdef", 3, TTextForm::AnsiCodePage, "abc"},
       {"abc", 5, TTextForm::Utf8, "abc"},
-      {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, TTextForm::Bytes, "\xC3\xA9"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, TTextForm::AnsiCodePage, "\xC3\xA9"},
       {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, TTextForm::Utf8, "\xC3\xA9\xC3\xA9"},
       // Never inside a character: three-byte CJK, four-byte emoji.
       {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 2, TTextForm::Utf8, "\xE6\x97\xA5\xE6\x9C\xAC"},

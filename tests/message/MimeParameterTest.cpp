@@ -21,7 +21,7 @@ class FileNameParameterTest : public testing::TestWithParam<ParameterCase> {};
 
 TEST_P(FileNameParameterTest, ReadsTheRfc2231FormsFirst) {
   const ParameterCase& c = GetParam();
-  EXPECT_EQ(FileNameParameter(c.name, c.value, TTextForm::Bytes), c.bytes);
+  EXPECT_EQ(FileNameParameter(c.name, c.value, TTextForm::AnsiCodePage), c.bytes);
   EXPECT_EQ(FileNameParameter(c.name, c.value, TTextForm::Utf8), c.text);
 }
 

@@ -26,7 +26,7 @@ std::string Encode(TnxArticle& article) {
   return std::string(out.View());
 }
 
-void Basic(TnxArticle& article, TTextForm form = TTextForm::Bytes) {
+void Basic(TnxArticle& article, TTextForm form = TTextForm::AnsiCodePage) {
   article.SetTextForm(form);
   article.Sender().SetName("Jo", form);
   article.Sender().SetAddress("x@example.org", form);
@@ -79,7 +79,7 @@ TEST(EncoderText, DisplayNamesWithSpecialsAreQuoted) {
     const std::string text = Encode(article);
     EXPECT_EQ(Lines(text)[0], c.line);
     TnxMailAddress read;
-    ParseAddress(HeaderValue(text, "From", TTextForm::Bytes), read);
+    ParseAddress(HeaderValue(text, "From", TTextForm::AnsiCodePage), read);
     EXPECT_EQ(read.Address(), "x@example.org") << c.name;
   }
 }
@@ -97,7 +97,7 @@ TEST(EncoderText, EightBitHeaderTextOfTheDefaultIsWrittenAsEncodedWords) {
   EXPECT_NE(text.find("From:     =?iso-8859-1?Q?J=F6rg=2C_M=FCller?= <x@example.org>\r\n"), std::string::npos);
   EXPECT_NE(text.find("Organization: =?iso-8859-1?Q?Gro=DF?= GmbH\r\n"), std::string::npos);
   // Read back by the default mode, the bytes are as they were.
-  EXPECT_EQ(HeaderValue(text, "Subject", TTextForm::Bytes), "Caf\xE9 \x80 5");
+  EXPECT_EQ(HeaderValue(text, "Subject", TTextForm::AnsiCodePage), "Caf\xE9 \x80 5");
   // A CustomCharSet names the words' charset too.
   TnxArticle koi;
   Basic(koi);
