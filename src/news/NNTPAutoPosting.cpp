@@ -22,8 +22,8 @@ void TConn::SetUnicodeText(bool value) {
 
 bool TConn::PostArticle() {
   return Recorded(response_, [&] {
-    article_->Body() = ComposeBody(bodyLines_, wordWrap_, wordWrapLen_);
     const TTextForm form = TextForm();
+    article_->Body() = ComposeBody(bodyLines_, wordWrap_, wordWrapLen_, form);
     article_->SetSubject(subject_);
     article_->Sender().SetName(fromName_, form);
     article_->Sender().SetAddress(fromAddress_, form);
