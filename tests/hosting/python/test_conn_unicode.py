@@ -180,3 +180,28 @@ def test_a_custom_charset_posts_its_bytes_and_refuses_what_it_cannot_write(news_
     conn.Subject = "Тема " + uuid.uuid4().hex
     conn.BodyText = "Привет"
     assert conn.PostArticle() is True, conn.Response
+
+
+def test_the_default_mode_posts_8bit_headers_that_the_server_takes(news_server):
+    """Before, INN refused "Café" in a Subject ("unexpected byte"): it goes out as encoded words now."""
+    tag = uuid.uuid4().hex
+    conn = automation.CreateObject("Newsvane.Conn")
+    conn.Server = news_server
+    conn.PrepareToPost()
+    conn.FromName, conn.FromAddress = "Doe, Jöhn", "poster@newsvane.test"
+    conn.Groups, conn.Subject = "test.one", tag + " Café – 5 €"
+    conn.CharSet = 2
+    conn.BodyText = "Prix : 5 €"
+    assert conn.PostArticle() is True, conn.Response
+    reader = automation.CreateObject("Newsvane.Conn")
+    reader.Server = news_server
+    for _ in range(50):
+        assert reader.SetNewsgroup("test.one") is True
+        found = [n for n, s in reader.GetNextArticleHeaders(1000)[:-1] if s.startswith(tag)]
+        if found:
+            break
+    assert found and reader.GetArticleByNumber(found[0]) is True
+    assert (reader.Subject, reader.FromName, reader.BodyText.rstrip("\r\n")) == (conn.Subject, "Doe, Jöhn", "Prix : 5 €")
+    wire = raw_article(news_server, reader.MessageID)
+    assert b'Content-Type: text/plain; charset="windows-1252"' in wire
+    assert b'From:     =?iso-8859-1?Q?Doe=2C_J=F6hn?= <poster@newsvane.test>' in wire
