@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextForm.h"
+
 namespace nx::platform {
 
 // Results of SpawnAndWait, as the wait reports them.
@@ -34,8 +36,10 @@ std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::
 // as SpawnAndWait does: 0 when it ended, 258 when it still runs (it is left
 // running), -1 when it could not start or the wait failed, with the cause in
 // GetLastError() (EINVAL for a command line that does not split). show, the
-// window-show value, has no meaning where programs have no windows.
+// window-show value, has no meaning where programs have no windows. The
+// command line and directory are text of the given form, and reach the
+// system in its own spelling (see FileName.h).
 std::int32_t RunAndWait(std::string_view commandLine, std::int16_t show, std::int32_t timeoutMs,
-                        const std::string& directory);
+                        const std::string& directory, TTextForm form = TTextForm::AnsiCodePage);
 
 }  // namespace nx::platform

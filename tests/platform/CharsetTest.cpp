@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "platform/Utf8Check.h"
 
 namespace nx::platform {
 namespace {
@@ -67,6 +70,8 @@ const TDecodeCase DecodeCases[] = {
     {"koi8-r", "\xF0\xD2\xC9\xD7\xC5\xD4", u8"Привет"},
     {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", u8"Привет"},
     {"iso-8859-7", "\xE1\xE2\xE3", u8"αβγ"},
+    // A converter that holds a character back for a combining mark gives it at the end.
+    {"windows-1258", "Vi\xEAt \xD4", u8"Vi\u00EAt \u00D4"},
     {"shift_jis", "\x93\xFA\x96\x7B\x8C\xEA", u8"日本語"},
     {"shift_jis", "\x93 x", u8"\uFFFD x"},   // a lead byte without its trail byte
     {"shift_jis", "ab\x93", u8"ab\uFFFD"},   // cut short at the end
@@ -191,7 +196,43 @@ TEST(CharsetTest, ValidUtf8IsWellFormedUtf8Only) {
       {"abcdefgh\x80", false},       // a stray continuation byte after a fast ASCII stretch
       {"\xFE", false},
   };
-  for (const auto& [bytes, valid] : cases) EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes;
+  for (const bool scalar : {false, true}) {
+    utf8::UseScalarCheckOnly(scalar);
+    for (const auto& [bytes, valid] : cases) {
+      EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes << (scalar ? " scalar" : " vector");
+      // At every offset of the vector check's blocks, and across their borders.
+      for (std::size_t before = 1; before < 40; before += 3)
+        EXPECT_EQ(IsValidUtf8(std::string(before, 'a') + std::string(bytes) + std::string(before % 17, 'b')), valid)
+            << bytes << " after " << before;
+    }
+  }
+  utf8::UseScalarCheckOnly(false);
+}
+
+// Random mixtures of valid characters, stray bytes and cut sequences: the
+// vector check answers as the one that reads a sequence at a time.
+TEST(CharsetTest, VectorAndScalarUtf8ChecksAgree) {
+  static const std::string pieces[] = {
+      "a", "abcdefghijklmnop", "\xC3\xA9", "\xD0\x9F", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xEF\xBF\xBF",
+      "\xF4\x8F\xBF\xBF", "\x80", "\xBF", "\xC0", "\xC1\x81", "\xE0\x9F\x80", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
+      "\xF4\x90\x80\x80", "\xF5", "\xFF", "\xE2\x82", "\xF0\x9F\x98", "\xC3",
+  };
+  std::mt19937 random(2027);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1), count(0, 60);
+  std::uniform_int_distribution<int> percent(0, 99);
+  if (!utf8::VectorCheckInUse()) GTEST_SKIP() << "no vector check on this CPU";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (std::size_t n = count(random); n > 0; --n) {
+      const std::size_t p = pick(random);
+      // Mostly valid pieces, so that long valid stretches occur too.
+      text += p >= 8 && percent(random) < 85 ? pieces[p % 8] : pieces[p];
+    }
+    utf8::UseScalarCheckOnly(true);
+    const bool scalar = IsValidUtf8(text);
+    utf8::UseScalarCheckOnly(false);
+    ASSERT_EQ(IsValidUtf8(text), scalar) << text;
+  }
 }
 
 TEST(CharsetTest, Utf16AndUtf8ConvertWithSurrogatePairsKept) {

@@ -88,6 +88,23 @@ TEST(RunAndWaitTest, RunsInTheStartingDirectoryWithoutAShell) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "injected"));
 }
 
+// The command line and the directory reach the system as its own names in
+// either text form: the code page's "\xE9" and UTF-8's "\xC3\xA9" are one "é".
+TEST(RunAndWaitTest, NamesOutsideAsciiInEitherTextForm) {
+  nx::test::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "r\xC3\xA9pertoire");
+  const std::string base = dir.Path().string() + "/r";
+  struct TCase {
+    TTextForm form;
+    std::string e;
+  };
+  for (const auto& [form, e] : {TCase{TTextForm::AnsiCodePage, "\xE9"}, TCase{TTextForm::Utf8, "\xC3\xA9"}}) {
+    std::filesystem::remove(dir.Path() / "r\xC3\xA9pertoire" / "caf\xC3\xA9.txt");
+    ASSERT_EQ(RunAndWait("sh -c 'echo done > caf" + e + ".txt'", 0, 10000, base + e + "pertoire", form), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "r\xC3\xA9pertoire" / "caf\xC3\xA9.txt"));
+  }
+}
+
 TEST(RunAndWaitTest, ResultsAndLastError) {
   nx::test::TempDir dir;
   struct Case {

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/posix/SystemFileName.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <poll.h>
@@ -92,13 +94,13 @@ std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::
 }
 
 std::int32_t RunAndWait(std::string_view commandLine, std::int16_t /*show*/, std::int32_t timeoutMs,
-                        const std::string& directory) {
-  const auto arguments = SplitCommandLine(commandLine);
+                        const std::string& directory, TTextForm form) {
+  const auto arguments = SplitCommandLine(SystemFileName(std::string(commandLine), form));
   if (!arguments) {
     SetLastError(EINVAL);
     return kWaitFailed;
   }
-  return SpawnAndWait(*arguments, directory, timeoutMs);
+  return SpawnAndWait(*arguments, SystemFileName(directory, form), timeoutMs);
 }
 
 }  // namespace nx::platform

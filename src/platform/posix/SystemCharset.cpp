@@ -21,7 +21,9 @@ class TIconv {
 
   bool Usable() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
 
-  // Appends what returns a stateful encoding to its initial state.
+  // Appends what the converter still holds: the bytes that return a stateful
+  // encoding to its initial state, or a character kept back for a combining
+  // mark that might follow.
   void Finish(std::string& out) {
     char buffer[16];
     char* outPtr = buffer;
@@ -76,6 +78,9 @@ void SystemDecode(const TCharsetEntry& entry, std::string_view bytes, std::strin
     else utf8::Append(utf8::Replacement, out);
     bytes.remove_prefix(error == EINVAL ? bytes.size() : 1);
   }
+  // A converter that waits for a combining mark (windows-1258, Big5-HKSCS)
+  // still holds the last character.
+  if (converter.Usable()) converter.Finish(out);
 }
 
 bool SystemEncode(const TCharsetEntry& entry, std::string_view text, std::string& out, char32_t& unrepresentable) {

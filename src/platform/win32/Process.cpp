@@ -1,8 +1,7 @@
 #include "platform/Process.h"
 
-#include <utility>
-
 #include "platform/LastError.h"
+#include "platform/win32/WideFileName.h"
 #include "platform/win32/Windows.h"
 
 namespace nx::platform {
@@ -36,8 +35,11 @@ std::int32_t Fail(DWORD error) {
 // Starts commandLine as the system parses it, at normal priority with the
 // busy cursor shown while it starts and the window-show value show (negative:
 // the program's own choice), and waits for it.
-std::int32_t StartAndWait(std::string commandLine, int show, const std::string& directory, std::int32_t timeoutMs) {
-  STARTUPINFOA startup{};
+std::int32_t StartAndWait(const std::string& commandLine, int show, const std::string& directory,
+                          std::int32_t timeoutMs, TTextForm form) {
+  std::wstring wideCommandLine = WideFileName(commandLine, form);
+  const std::wstring wideDirectory = WideFileName(directory, form);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_FORCEONFEEDBACK;
   if (show >= 0) {
@@ -45,8 +47,8 @@ std::int32_t StartAndWait(std::string commandLine, int show, const std::string& 
     startup.wShowWindow = static_cast<WORD>(show);
   }
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                        directory.empty() ? nullptr : directory.c_str(), &startup, &process))
+  if (!::CreateProcessW(nullptr, wideCommandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                        wideDirectory.empty() ? nullptr : wideDirectory.c_str(), &startup, &process))
     return Fail(::GetLastError());
   ::CloseHandle(process.hThread);
   const DWORD waited = ::WaitForSingleObject(process.hProcess, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
@@ -64,14 +66,14 @@ std::int32_t SpawnAndWait(const std::vector<std::string>& arguments, const std::
   if (arguments.empty() || arguments.front().empty()) return Fail(ERROR_FILE_NOT_FOUND);
   std::string commandLine;
   for (const std::string& argument : arguments) commandLine += (commandLine.empty() ? "" : " ") + Quoted(argument);
-  return StartAndWait(std::move(commandLine), -1, directory, timeoutMs);
+  return StartAndWait(commandLine, -1, directory, timeoutMs, TTextForm::AnsiCodePage);
 }
 
 // The command line goes to the system as given: the started program splits it.
 std::int32_t RunAndWait(std::string_view commandLine, std::int16_t show, std::int32_t timeoutMs,
-                        const std::string& directory) {
+                        const std::string& directory, TTextForm form) {
   if (commandLine.empty()) return Fail(ERROR_FILE_NOT_FOUND);
-  return StartAndWait(std::string(commandLine), show, directory, timeoutMs);
+  return StartAndWait(std::string(commandLine), show, directory, timeoutMs, form);
 }
 
 }  // namespace nx::platform

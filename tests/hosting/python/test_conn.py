@@ -1,6 +1,7 @@
 """Newsvane.Conn through the script host: defaults, the Response rule,
 escaping failures, arrays, and a post read back from the local INN."""
 
+import gc
 import os
 import uuid
 
@@ -171,3 +172,45 @@ def test_header_pages_from_the_overview_read_as_the_walk(news_server, group):
         assert "Déjà vu 6" in subjects and not any("=?" in s for s in subjects)
     else:
         assert sizes == [0, 0, 0, 0, 0, 0]
+
+
+def test_file_names_of_the_code_page_reach_the_file_system(conn, news_server, tmp_path):
+    """Names with characters outside ASCII (of the ANSI code page) open as the
+    file system spells them: the attachment, the directory it is saved in, the
+    group list and the session log."""
+    attachment = tmp_path / "Café.bin"
+    attachment.write_bytes(b"\x00\x01 caf\xe9")
+    subject = "Named file " + uuid.uuid4().hex
+    conn.Server = news_server
+    conn.Subject, conn.FromName, conn.FromAddress, conn.Groups = subject, "Zoe", "zoe@newsvane.test", "test.one"
+    conn.BodyText = "see the attachment"
+    assert conn.AddAttachment(str(attachment)) is True, conn.Response
+    assert conn.PostArticle() is True, conn.Response
+    assert "test.one" in conn.NewsGroups
+    assert conn.SaveNewsgroupList(str(tmp_path / "groupes é.txt")) is True, conn.Response
+    assert b"test.one" in (tmp_path / "groupes é.txt").read_bytes()
+    loader = automation.CreateObject("Newsvane.Conn")
+    assert loader.GetAllNewsgroups(str(tmp_path / "groupes é.txt")) is True, loader.Response
+    assert "test.one" in loader.NewsGroups
+
+    reader = automation.CreateObject("Newsvane.Conn")
+    reader.Server = news_server
+    (tmp_path / "reçu").mkdir()
+    reader.AttachmentDirectory = str(tmp_path / "reçu")
+    assert reader.SetNewsgroup("test.one") is True
+    newest = reader.LastArticle
+    found = [n for n in range(newest, max(reader.FirstArticle, newest - 20) - 1, -1)
+             if reader.GetArticleByNumber(n) and reader.Subject == subject]
+    assert found, reader.Response
+    assert reader.GetArticleByNumber(found[0]) is True
+    assert reader.GetAttachmentInfo(1) is True
+    assert reader.SaveAttachment(1) is True, reader.Response
+    assert (tmp_path / "reçu" / "Café.bin").read_bytes() == b"\x00\x01 caf\xe9"
+
+    logger = automation.CreateObject("Newsvane.Conn")
+    logger.Server = news_server
+    logger.NNTPLog = str(tmp_path / "séance.log")
+    assert logger.SetNewsgroup("test.one") is True
+    del logger
+    gc.collect()
+    assert b"GROUP test.one" in (tmp_path / "séance.log").read_bytes()

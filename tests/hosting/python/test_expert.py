@@ -118,6 +118,11 @@ def test_unknown_progid_is_an_error():
     ("28591", "é€", "%E9%3F"),
     ("1252", "é€", "%E9%80"),
     ("not-a-code-page", "é€", "%E9%80"),  # an unusable setting leaves Windows-1252
+    # Multi-byte code pages: a character is its one or two bytes, "?" without one.
+    ("932", "日本ｱé", "%93%FA%96%7B%B1%3F"),
+    ("936", "你好", "%C4%E3%BA%C3"),
+    ("949", "한글", "%C7%D1%B1%DB"),
+    ("950", "中文", "%A4%A4%A4%E5"),
 ])
 def test_the_code_page_setting(setting, text, expected):
     script = "import automation; print(automation.CreateObject('Transmuta.Expert').URLEncode(%r))" % text
