@@ -88,6 +88,12 @@ std::optional<std::pair<int, bool>> SegmentOf(std::string_view attribute, std::s
   return std::pair(std::stoi(std::string(rest)), extended);
 }
 
+// Characters of a file name that an RFC 2231 value carries as they are.
+bool IsAttributeChar(unsigned char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+         std::string_view("!#$&+-.^_`|~").find(static_cast<char>(ch)) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string FileNameParameter(std::string_view name, std::string_view value, TTextForm form) {
@@ -119,6 +125,38 @@ std::string FileNameParameter(std::string_view name, std::string_view value, TTe
   if (form == TTextForm::AnsiCodePage) return bytes;
   const std::optional<platform::TCharset> declared = platform::TCharset::Find(charset);
   return declared ? declared->Decode(bytes) : platform::DecodeUndeclared(bytes);
+}
+
+std::vector<std::string> Rfc2231Parameter(std::string_view name, std::string_view value) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  constexpr std::size_t SegmentLength = 60;
+  std::vector<std::string> segments{""};
+  for (std::size_t at = 0; at < value.size();) {
+    std::size_t length = 1;
+    while (at + length < value.size() && (static_cast<unsigned char>(value[at + length]) & 0xC0) == 0x80) ++length;
+    std::string escaped;
+    for (const char ch : value.substr(at, length)) {
+      const auto byte = static_cast<unsigned char>(ch);
+      if (IsAttributeChar(byte)) {
+        escaped += ch;
+      } else {
+        escaped += '%';
+        escaped += Hex[byte >> 4];
+        escaped += Hex[byte & 0x0F];
+      }
+    }
+    if (segments.back().size() + escaped.size() > SegmentLength && !segments.back().empty()) segments.emplace_back();
+    segments.back() += escaped;
+    at += length;
+  }
+  std::vector<std::string> parameters;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const std::string prefix = i == 0 ? "utf-8''" : "";
+    const std::string attribute =
+        segments.size() == 1 ? std::string(name) + "*" : std::string(name) + "*" + std::to_string(i) + "*";
+    parameters.push_back(attribute + "=" + prefix + segments[i] + (i + 1 < segments.size() ? ";" : ""));
+  }
+  return parameters;
 }
 
 }  // namespace nx

@@ -8,6 +8,7 @@
 #include "codec/QuotedPrintable.h"
 #include "codec/UUCode.h"
 #include "core/MessageTable.h"
+#include "message/MimeParameter.h"
 #include "platform/AsciiCase.h"
 
 namespace nx {
@@ -66,46 +67,6 @@ void CheckNoLineBreak(std::string_view text) {
   // A line break inside a header value would smuggle in header lines of its
   // own (an "Approved:" line, a second "Newsgroups:").
   if (text.find_first_of("\r\n") != std::string_view::npos) throw EMessageError("A header line holds a line break");
-}
-
-// Characters of a file name that an RFC 2231 value carries as they are.
-bool IsAttributeChar(unsigned char ch) {
-  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-         std::string_view("!#$&+-.^_`|~").find(static_cast<char>(ch)) != std::string_view::npos;
-}
-
-// The RFC 2231 parameter name*=utf-8''... (or its continuations name*0*, name*1*, ... of at most
-// about 60 characters), one parameter a token; a UTF-8 character is never split.
-std::vector<std::string> ExtendedParameter(std::string_view name, std::string_view value) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  constexpr std::size_t SegmentLength = 60;
-  std::vector<std::string> segments{""};
-  for (std::size_t at = 0; at < value.size();) {
-    std::size_t length = 1;
-    while (at + length < value.size() && (static_cast<unsigned char>(value[at + length]) & 0xC0) == 0x80) ++length;
-    std::string escaped;
-    for (const char ch : value.substr(at, length)) {
-      const auto byte = static_cast<unsigned char>(ch);
-      if (IsAttributeChar(byte)) {
-        escaped += ch;
-      } else {
-        escaped += '%';
-        escaped += Hex[byte >> 4];
-        escaped += Hex[byte & 0x0F];
-      }
-    }
-    if (segments.back().size() + escaped.size() > SegmentLength && !segments.back().empty()) segments.emplace_back();
-    segments.back() += escaped;
-    at += length;
-  }
-  std::vector<std::string> parameters;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const std::string prefix = i == 0 ? "utf-8''" : "";
-    const std::string attribute =
-        segments.size() == 1 ? std::string(name) + "*" : std::string(name) + "*" + std::to_string(i) + "*";
-    parameters.push_back(attribute + "=" + prefix + segments[i] + (i + 1 < segments.size() ? ";" : ""));
-  }
-  return parameters;
 }
 
 std::vector<std::string> QuotedPrintableLines(std::string bytes) {
@@ -310,7 +271,7 @@ void TnxCustomEncoder::WriteAttachmentHeaders(const TnxAttItem& item) {
   words.back() += '"';
   WriteFoldedLine(FoldTokens("Content-Type: " + item.ContentType() + ";", words));
   WriteHeaderLine("Content-Transfer-Encoding: " + encoding);
-  WriteFoldedLine(FoldTokens("Content-Disposition: attachment;", ExtendedParameter("filename", fileName)));
+  WriteFoldedLine(FoldTokens("Content-Disposition: attachment;", Rfc2231Parameter("filename", fileName)));
 }
 
 void TnxCustomEncoder::WriteSinglePart() {

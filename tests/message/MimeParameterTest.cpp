@@ -52,5 +52,23 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"absent", "filename", "attachment", "", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(Rfc2231Parameter, WritesWhatFileNameParameterReadsBack) {
+  EXPECT_EQ(Rfc2231Parameter("filename", "Caf\u00e9 1.txt"),
+            std::vector<std::string>{"filename*=utf-8''Caf%C3%A9%201.txt"});
+  const std::string names[] = {"\u65e5\u672c\u8a9e\u306e\u9577\u3044\u30d5\u30a1\u30a4\u30eb\u540d\u306e"
+                               "\u6587\u66f8\u3067\u3059.pdf",
+                               "\U0001F600 a;b \"q\" %41.txt", "plain.txt"};
+  for (const std::string& name : names) {
+    const std::vector<std::string> tokens = Rfc2231Parameter("filename", name);
+    std::string value = "attachment;";
+    for (const std::string& token : tokens) {
+      EXPECT_LE(token.size(), 75u) << token;
+      value += " " + token;
+    }
+    EXPECT_EQ(FileNameParameter("filename", value, TTextForm::Utf8), name) << value;
+  }
+  EXPECT_GT(Rfc2231Parameter("filename", names[0]).size(), 1u);
+}
+
 }  // namespace
 }  // namespace nx
