@@ -99,9 +99,12 @@ void ParseAddress(std::string_view text, TnxMailAddress& address, TTextForm form
   const std::size_t paren = text.find('(');
   if (paren != std::string_view::npos) {
     address.SetAddress(TrimQuotes(text.substr(0, paren)), form);
-    // Up to, not including, the last character: the closing ")".
+    // Up to, not including, the last character: the closing ")" (of UTF-8 text, a whole character).
     const std::size_t nameStart = paren + 1;
-    const std::size_t nameEnd = text.size() - 1;
+    std::size_t nameEnd = text.size() - 1;
+    while (form == TTextForm::Utf8 && nameEnd > nameStart && (static_cast<unsigned char>(text[nameEnd]) & 0xC0) == 0x80) {
+      --nameEnd;
+    }
     address.SetName(nameEnd > nameStart ? TrimQuotes(text.substr(nameStart, nameEnd - nameStart))
                                         : std::string(), form);
     return;

@@ -187,6 +187,31 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"long_address_cut", std::string(300, 'a'), std::string(255, 'a'), ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(ParseAddress, Utf8FormKeepsWholeCharacters) {
+  const struct {
+    std::string text;
+    std::string address;
+    std::string name;
+  } cases[] = {
+      {"x (J\u00f6rg)", "x", "J\u00f6rg"},
+      // No closing parenthesis: the last character goes whole, never a part of one.
+      {"x (J\u00f6rg \u00e9", "x", "J\u00f6rg"},
+      {"x (\u65e5\u672c", "x", "\u65e5"},
+      {"\u00e9 <x>", "x", "\u00e9"},
+  };
+  for (const auto& c : cases) {
+    TnxMailAddress parsed;
+    ParseAddress(c.text, parsed, TTextForm::Utf8);
+    EXPECT_EQ(parsed.Address(), c.address) << c.text;
+    EXPECT_EQ(parsed.Name(), c.name) << c.text;
+  }
+  std::string longName;
+  for (int i = 0; i < 300; ++i) longName += "\u00e9";
+  TnxMailAddress parsed;
+  ParseAddress(longName + " <x>", parsed, TTextForm::Utf8);
+  EXPECT_EQ(parsed.Name(), longName.substr(0, 510));
+}
+
 TEST(TnxMailAddress, StartsEmptyCutsAndClears) {
   TnxMailAddress address;
   EXPECT_EQ(address.Name(), "");
