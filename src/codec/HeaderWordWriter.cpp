@@ -116,13 +116,14 @@ std::vector<std::string> THeaderWordWriter::Words(std::string_view text, std::si
   std::vector<std::string> words;
   std::size_t from = 0;
   while (from < characters.size()) {
+    // As many characters as the word has room for, and at least one.
+    const std::size_t room = words.empty() ? std::min(firstRoom, MaxWordLength) : MaxWordLength;
+    const std::size_t begin = characters[from].data() - source.data();
     std::size_t to = from + 1;
-    std::string chunk = bytesOf(source.substr(characters[from].data() - source.data(), characters[from].size()));
+    std::string chunk = bytesOf(characters[from]);
     while (to < characters.size()) {
-      const std::size_t begin = characters[from].data() - source.data();
       const std::size_t end = characters[to].data() - source.data() + characters[to].size();
       std::string longer = bytesOf(source.substr(begin, end - begin));
-      const std::size_t room = words.empty() ? std::min(firstRoom, MaxWordLength) : MaxWordLength;
       if (overhead + (useQ ? QLength(longer) : BLength(longer)) > room) break;
       chunk = std::move(longer);
       ++to;
