@@ -6,6 +6,7 @@ import base64
 import os
 import re
 import socket
+import time
 import uuid
 
 import pytest
@@ -43,6 +44,17 @@ def fetch(conn, name):
     """The corpus article name, fetched by its message-id in test.unicode."""
     assert conn.SetNewsgroup("test.unicode") is True, conn.Response
     assert conn.GetArticleByID(message_id(name)) is True, conn.Response
+
+
+def posted(reader, tag):
+    """The numbers of the test.one articles whose subject starts with tag, once the server shows them."""
+    for _ in range(50):
+        assert reader.SetNewsgroup("test.one") is True
+        found = [n for n, s in reader.GetNextArticleHeaders(1000)[:-1] if s.startswith(tag)]
+        if found:
+            return found
+        time.sleep(0.1)
+    return []
 
 
 def raw_article(news_server, mid):
@@ -138,12 +150,7 @@ def test_posts_read_back_and_go_out_as_7bit_words(news_server, script, tmp_path)
     assert conn.PostArticle() is True, conn.Response
 
     reader = unicode_conn(news_server)
-    for _ in range(50):
-        assert reader.SetNewsgroup("test.one") is True
-        rows = reader.GetNextArticleHeaders(1000)[:-1]
-        found = [n for n, s in rows if s.startswith(tag)]
-        if found:
-            break
+    found = posted(reader, tag)
     assert found, "the post did not arrive"
     assert reader.GetArticleByNumber(found[0]) is True
     assert reader.Subject == conn.Subject[:255]
@@ -195,11 +202,7 @@ def test_the_default_mode_posts_8bit_headers_that_the_server_takes(news_server):
     assert conn.PostArticle() is True, conn.Response
     reader = automation.CreateObject("Newsvane.Conn")
     reader.Server = news_server
-    for _ in range(50):
-        assert reader.SetNewsgroup("test.one") is True
-        found = [n for n, s in reader.GetNextArticleHeaders(1000)[:-1] if s.startswith(tag)]
-        if found:
-            break
+    found = posted(reader, tag)
     assert found and reader.GetArticleByNumber(found[0]) is True
     assert (reader.Subject, reader.FromName, reader.BodyText.rstrip("\r\n")) == (conn.Subject, "Doe, Jöhn", "Prix : 5 €")
     wire = raw_article(news_server, reader.MessageID)

@@ -88,6 +88,7 @@ function run() {
     var r = reader();
     var found = 0;
     for (var attempt = 0; attempt < 50 && !found; attempt++) {
+      if (attempt > 0) WScript.Sleep(100);
       r.SetNewsgroup("test.one");
       var rows = new VBArray(r.GetNextArticleHeaders(1000)).toArray();
       for (var k = 0; k < rows.length - 1; k++) {
