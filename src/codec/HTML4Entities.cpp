@@ -87,8 +87,8 @@ std::string_view HTML4EntityName(char32_t character) {
 }
 
 std::optional<char32_t> HTML4EntityCharacter(std::string_view name) {
-  const auto* found = std::lower_bound(std::begin(kByName), std::end(kByName), name,
-                                       [](const THTML4Entity& entity, std::string_view key) { return entity.Name < key; });
+  const auto byName = [](const THTML4Entity& entity, std::string_view key) { return entity.Name < key; };
+  const auto* found = std::lower_bound(std::begin(kByName), std::end(kByName), name, byName);
   if (found == std::end(kByName) || found->Name != name) return std::nullopt;
   return found->Character;
 }

@@ -106,7 +106,8 @@ std::string HTMLDecodeUnicode(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     const void* found = std::memchr(text.data() + at, '&', text.size() - at);
-    const std::size_t amp = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    const std::size_t amp =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
     out.append(text.substr(at, amp - at));
     if ((at = amp) == text.size()) break;
     const bool numeric = amp + 1 < text.size() && text[amp + 1] == '#';

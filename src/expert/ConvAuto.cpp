@@ -41,7 +41,8 @@ std::string TExpert::HTMLEncode(const std::string& strIn) {
 std::string TExpert::HTMLDecode(const std::string& strIn) {
   return Recorded(error_, [&] {
     if (unicodeText_) return HTMLDecodeUnicode(strIn);
-    return HTMLDecodeText(strIn, [](char32_t character) { return platform::TAnsiCodePage::Current().ByteOf(character); });
+    return HTMLDecodeText(strIn,
+                          [](char32_t character) { return platform::TAnsiCodePage::Current().ByteOf(character); });
   });
 }
 

@@ -55,7 +55,9 @@ class TExpert {
 
  private:
   std::string OutputFile() const { return outputPath_ + outputFileName_; }
-  platform::TTextForm Form() const { return unicodeText_ ? platform::TTextForm::Utf8 : platform::TTextForm::AnsiCodePage; }
+  platform::TTextForm Form() const {
+    return unicodeText_ ? platform::TTextForm::Utf8 : platform::TTextForm::AnsiCodePage;
+  }
   bool DecodeBase64File();
   bool DecodeUUFile();
 

@@ -97,7 +97,9 @@ class TVectorCheck {
     previous_ = block;
   }
 
-  __attribute__((target("ssse3"))) bool Valid() const { return _mm_movemask_epi8(_mm_cmpeq_epi8(errors_, _mm_setzero_si128())) == 0xFFFF; }
+  __attribute__((target("ssse3"))) bool Valid() const {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(errors_, _mm_setzero_si128())) == 0xFFFF;
+  }
 
  private:
   __m128i firstHigh_, firstLow_, secondHigh_;

@@ -52,7 +52,8 @@ TEST(HTMLUnicodeTest, EveryHtml4EntityRoundTrips) {
     EXPECT_EQ(HTML4EntityCharacter(entity.Name), entity.Character);
     EXPECT_EQ(HTML4EntityName(entity.Character), entity.Name);
   }
-  const std::string text = Utf8(u8"Gr\u00FC\u00DFe \u2013 \u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C\u8A9E \U0001F600 <&>\"");
+  const std::string text =
+      Utf8(u8"Gr\u00FC\u00DFe \u2013 \u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C\u8A9E \U0001F600 <&>\"");
   EXPECT_EQ(HTMLDecodeUnicode(HTMLEncodeUnicode(text)), text);
 }
 

@@ -35,8 +35,8 @@ TSharedFile::~TSharedFile() { Close(); }
 // The system enforces share modes itself; its error number is returned.
 int TSharedFile::Open(const std::string& fileName, TOpenMode mode, TTextForm form) {
   Close();
-  const HANDLE file = ::CreateFileW(WideFileName(fileName, form).c_str(), DesiredAccess(mode.Access), ShareMode(mode.Share), nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = ::CreateFileW(WideFileName(fileName, form).c_str(), DesiredAccess(mode.Access),
+                                    ShareMode(mode.Share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
   fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
   if (fd_ < 0) {

@@ -1,5 +1,7 @@
 // The system's converter on Windows: the code page functions.
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/Charset.h"
 #include "platform/CharsetEntry.h"
