@@ -33,6 +33,7 @@ std::string Utf8Body() {
 void Serve(nx::platform::LoopbackListener& listener, const std::string& article) {
   nx::platform::LoopbackConnection connection = listener.Accept(10000);
   connection.SendAll("200 bench server\r\n");
+  const std::size_t bodyStart = article.find("\r\n\r\n") + 4;
   std::string pending;
   char buffer[512];
   for (long got; (got = connection.Receive(buffer, sizeof buffer, 10000)) > 0;) {
@@ -44,9 +45,9 @@ void Serve(nx::platform::LoopbackListener& listener, const std::string& article)
       } else if (command.starts_with("GROUP")) {
         connection.SendAll("211 1 1 1 bench.unicode\r\n");
       } else if (command.starts_with("HEAD")) {
-        connection.SendAll("221 1 <bench@unicode> head\r\n" + article.substr(0, article.find("\r\n\r\n") + 2) + ".\r\n");
+        connection.SendAll("221 1 <bench@unicode> head\r\n" + article.substr(0, bodyStart - 2) + ".\r\n");
       } else if (command.starts_with("BODY")) {
-        connection.SendAll("222 1 <bench@unicode> body\r\n" + article.substr(article.find("\r\n\r\n") + 4) + ".\r\n");
+        connection.SendAll("222 1 <bench@unicode> body\r\n" + article.substr(bodyStart) + ".\r\n");
       } else if (command.starts_with("ARTICLE")) {
         connection.SendAll("220 1 <bench@unicode> article\r\n" + article + ".\r\n");
       } else if (command.starts_with("QUIT")) {

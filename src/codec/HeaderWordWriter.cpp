@@ -156,7 +156,9 @@ std::string THeaderWordWriter::Unstructured(std::string_view start, std::string_
   const std::size_t spanEnd = parts[last].data() - value.data() + parts[last].size();
   // Words right after the start share its line; after plain words the line may fold first.
   const std::size_t firstRoom = tokens.empty() && start.size() < FoldWidth ? FoldWidth - start.size() : MaxWordLength;
-  for (std::string& word : Words(value.substr(spanBegin, spanEnd - spanBegin), firstRoom)) tokens.push_back(std::move(word));
+  for (std::string& word : Words(value.substr(spanBegin, spanEnd - spanBegin), firstRoom)) {
+    tokens.push_back(std::move(word));
+  }
   tokens.insert(tokens.end(), parts.begin() + static_cast<std::ptrdiff_t>(last) + 1, parts.end());
   return FoldTokens(start, tokens);
 }

@@ -100,7 +100,9 @@ std::string FileNameParameter(std::string_view name, std::string_view value, TTe
   const std::string key = ascii::ToLower(name);
   std::map<int, TSegment> segments;
   for (auto& [attribute, text] : Parameters(value)) {
-    if (const auto segment = SegmentOf(attribute, key)) segments.try_emplace(segment->first, TSegment{text, segment->second});
+    if (const auto segment = SegmentOf(attribute, key)) {
+      segments.try_emplace(segment->first, TSegment{text, segment->second});
+    }
   }
   if (segments.empty()) return ParamValue(name, value);
 

@@ -102,9 +102,8 @@ void ParseAddress(std::string_view text, TnxMailAddress& address, TTextForm form
     // Up to, not including, the last character: the closing ")" (of UTF-8 text, a whole character).
     const std::size_t nameStart = paren + 1;
     std::size_t nameEnd = text.size() - 1;
-    while (form == TTextForm::Utf8 && nameEnd > nameStart && (static_cast<unsigned char>(text[nameEnd]) & 0xC0) == 0x80) {
-      --nameEnd;
-    }
+    const auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    while (form == TTextForm::Utf8 && nameEnd > nameStart && continuation(nameEnd)) --nameEnd;
     address.SetName(nameEnd > nameStart ? TrimQuotes(text.substr(nameStart, nameEnd - nameStart))
                                         : std::string(), form);
     return;

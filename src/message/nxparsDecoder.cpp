@@ -246,7 +246,8 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
     // In this form the content type always comes from the header.
     const std::string type = FirstToken(ct);
     const TTextForm form = message_->TextForm();
-    item->SetFileName(FileNameParameter("name", GetWholeHeaderValue(articleHeaders_, "Content-type", form), form), form);
+    item->SetFileName(
+        FileNameParameter("name", GetWholeHeaderValue(articleHeaders_, "Content-type", form), form), form);
     item->SetContentType(type);
     const DataEncoding how = DataEncodingOf(GetHeaderValue(articleHeaders_, "Content-Transfer-Encoding"));
     if (how.encoding == 0 && MayCarryYEnc(ct) && YEncBlockBefore(Text().size())) {

@@ -101,7 +101,8 @@ TConn::TVariant TConn::GetNextArticleHeaders(std::int32_t intCount) {
   rows.reserve(static_cast<std::size_t>(records.Count()) + 1);
   for (int i = 0; i < records.Count(); ++i) {
     const TnxNgInfoItem& record = records.Items(i);
-    rows.emplace_back(TVariant::Array{TVariant(record.ArticleNumber), TVariant(GetHeaderValue(record, "Subject", TextForm()))});
+    rows.emplace_back(
+        TVariant::Array{TVariant(record.ArticleNumber), TVariant(GetHeaderValue(record, "Subject", TextForm()))});
   }
   rows.emplace_back();  // the array ends with one empty element
   return TVariant(std::move(rows));

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"extended_koi8r", "name", "application/zip; name*=koi8-r''%F0%D2.zip", "\xF0\xD2.zip",
                       "\u041f\u0440.zip"},
         ParameterCase{"continuations_mixed", "filename",
-                      "attachment;\r\n filename*0*=utf-8''%E6%97%A5; filename*1=\"plain part \";\r\n filename*2*=%E6%9C%AC.txt",
+                      "attachment;\r\n filename*0*=utf-8''%E6%97%A5; filename*1=\"plain part \";\r\n"
+                      " filename*2*=%E6%9C%AC.txt",
                       "\xE6\x97\xA5plain part \xE6\x9C\xAC.txt", "\u65e5plain part \u672c.txt"},
         // A character split between two segments is joined before it is decoded.
         ParameterCase{"character_split_across_segments", "filename",

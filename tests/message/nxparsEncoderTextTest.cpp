@@ -193,7 +193,8 @@ TEST(EncoderText, UnicodeBodiesAreUtf8OrTheCustomCharset) {
     article.SetCustomCharSet("koi8-r");
     article.Body() = {russian};
     const std::string text = Encode(article);
-    EXPECT_NE(text.find("charset=\"koi8-r\"\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n=F0=D2=C9=D7=C5=D4\r\n"),
+    EXPECT_NE(text.find("charset=\"koi8-r\"\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+                        "=F0=D2=C9=D7=C5=D4\r\n"),
               std::string::npos)
         << text;
   }
@@ -230,9 +231,11 @@ TEST(EncoderText, TextTheCustomCharsetCannotWriteFailsThePost) {
 }
 
 TEST(EncoderText, UnicodeAttachmentNamesAreRfc2231AndEncodedWords) {
-  const std::string names[] = {"Caf\u00e9.txt", "\u65e5\u672c\u8a9e\u306e\u9577\u3044\u30d5\u30a1\u30a4\u30eb\u540d"
-                                                 "\u306e\u6587\u66f8\u3067\u3059\u65e5\u672c\u8a9e\u306e\u9577\u3044.pdf",
-                               "plain.txt"};
+  const std::string names[] = {
+      "Caf\u00e9.txt",
+      "\u65e5\u672c\u8a9e\u306e\u9577\u3044\u30d5\u30a1\u30a4\u30eb\u540d\u306e\u6587\u66f8\u3067\u3059"
+      "\u65e5\u672c\u8a9e\u306e\u9577\u3044.pdf",
+      "plain.txt"};
   for (const std::string& name : names) {
     TnxArticle article;
     Basic(article, TTextForm::Utf8);

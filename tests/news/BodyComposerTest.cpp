@@ -54,7 +54,8 @@ TEST(ComposeBody, Utf8CutsFallBetweenCharacters) {
   // Words still wrap at blanks; the default form cuts bytes as before.
   EXPECT_EQ(ComposeBody({"\u00e9t\u00e9 \u00e9t\u00e9"}, true, 6, TTextForm::Utf8),
             (Lines{"\u00e9t\u00e9", "\u00e9t\u00e9"}));
-  EXPECT_EQ(ComposeBody({japanese}, true, 7), (Lines{japanese.substr(0, 7), japanese.substr(7, 7), japanese.substr(14)}));
+  EXPECT_EQ(ComposeBody({japanese}, true, 7),
+            (Lines{japanese.substr(0, 7), japanese.substr(7, 7), japanese.substr(14)}));
 }
 
 }  // namespace
