@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   AllowInvalidCharacter([&] {
     const std::string value = nx::DecodeHeaderWords(line);
-    Check(value.size() <= nx::MaxHeaderValueLength);
+    Check(value.size() <= line.size());
     if (line.find("=?") == std::string_view::npos) Check(value == line);
   });
 

@@ -16,9 +16,9 @@ std::string Damage(const TYEncBlock& block) {
 
 }  // namespace
 
-std::unique_ptr<TnxAttItem> MakeYEncAttachment(TYEncBlock&& block, std::string_view generatedName) {
+std::unique_ptr<TnxAttItem> MakeYEncAttachment(TYEncBlock&& block, std::string_view generatedName, TTextForm form) {
   auto item = std::make_unique<TnxAttItem>();
-  item->SetFileName(block.Name.empty() ? generatedName : std::string_view(block.Name));
+  item->SetFileName(block.Name.empty() ? generatedName : std::string_view(block.Name), form);
   std::string type = item->ContentType();
   if (block.IsPart()) {
     if (block.Part > 0) type += "; part=" + std::to_string(block.Part);

@@ -16,6 +16,8 @@ namespace nx {
 //     multi-part post and the byte range it holds in the whole file;
 //   damaged=truncated (no =yend line), size, crc32 or "size,crc32": the data
 //     do not match what the block declares. The bytes are kept either way.
-std::unique_ptr<TnxAttItem> MakeYEncAttachment(TYEncBlock&& block, std::string_view generatedName);
+// The name is held in form (as TnxAttItem::SetFileName holds it).
+std::unique_ptr<TnxAttItem> MakeYEncAttachment(TYEncBlock&& block, std::string_view generatedName,
+                                               TTextForm form = TTextForm::AnsiCodePage);
 
 }  // namespace nx

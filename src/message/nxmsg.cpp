@@ -1,6 +1,5 @@
 #include "message/nxmsg.h"
 
-
 #include "core/Exception.h"
 #include "core/GenSuppt.h"
 #include "message/nxparsEncoder.h"
@@ -9,10 +8,6 @@
 #include "platform/AsciiCase.h"
 
 namespace nx {
-
-namespace {
-
-}  // namespace
 
 void TnxCustomMessage::Validate() {
   if (sender_.Address().empty()) throw EMessageError(MessageText(msgSenderRequired));
@@ -26,11 +21,12 @@ void TnxCustomMessage::Clear() {
   subject_.clear();
   encoding_ = meMIME;
   charSet_ = csUSASCII;
+  bodyCharSet_.clear();
   storedContentType_.clear();
 }
 
 void TnxCustomMessage::SetSubject(std::string_view subject) {
-  subject_ = subject.substr(0, MaxShortField);
+  subject_ = CutShortField(subject, textForm_);
 }
 
 std::string TnxCustomMessage::ContentType() {
@@ -73,7 +69,7 @@ void TnxCustomMessage::SaveAttachment(int index, const std::string& directory) c
   if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) {
     throw EFCreateError("Cannot create file \"" + path + "\". Invalid file name");
   }
-  TFileStream file(path, FileMode::Create);
+  TFileStream file(path, FileMode::Create, textForm_);
   const std::string_view data = item.Data().View();
   file.WriteBuffer(data.data(), data.size());
   file.Close();
@@ -97,10 +93,10 @@ void TnxArticle::Clear() {
 }
 
 void TnxArticle::ProcessHeaders(const std::vector<std::string>& lines) {
-  ParseAddress(GetHeaderValue(lines, "FROM"), Sender());
+  ParseAddress(GetHeaderValue(lines, "FROM", TextForm()), Sender(), TextForm());
   newsGroups_ = GetHeaderValue(lines, "NEWSGROUPS");
   messageID_ = GetHeaderValue(lines, "MESSAGE-ID");
-  const std::string subject = GetHeaderValue(lines, "Subject");
+  const std::string subject = GetHeaderValue(lines, "Subject", TextForm());
   if (!subject.empty()) SetSubject(subject);
   Headers().assign(lines.begin(), lines.end());
 }

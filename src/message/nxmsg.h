@@ -63,6 +63,17 @@ class TnxCustomMessage {
   TCharSet CharSet() const { return charSet_; }
   void SetCharSet(TCharSet charSet) { charSet_ = charSet; }
 
+  // The charset label of the text part the body was read from; empty when
+  // the article declares none.
+  const std::string& BodyCharSet() const { return bodyCharSet_; }
+  void SetBodyCharSet(std::string_view label) { bodyCharSet_ = label; }
+
+  // How the message's texts are held: bytes, or UTF-8 for an object that
+  // speaks Unicode (headers are decoded from their charsets, posts written
+  // as UTF-8). Kept across Clear.
+  TTextForm TextForm() const { return textForm_; }
+  void SetTextForm(TTextForm form) { textForm_ = form; }
+
   TnxHeaders& Headers() { return headers_; }
   const TnxHeaders& Headers() const { return headers_; }
 
@@ -99,6 +110,8 @@ class TnxCustomMessage {
   std::string subject_;
   TMsgEncoding encoding_ = meMIME;
   TCharSet charSet_ = csUSASCII;
+  std::string bodyCharSet_;
+  TTextForm textForm_ = TTextForm::AnsiCodePage;
   TnxHeaders headers_;
   std::vector<std::string> body_;
   TnxAttList attachments_;

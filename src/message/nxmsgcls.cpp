@@ -5,6 +5,7 @@
 #include "core/MessageTable.h"
 #include "core/nxutils.h"
 #include "platform/AsciiCase.h"
+#include "platform/Charset.h"
 
 namespace nx {
 
@@ -32,7 +33,18 @@ std::size_t FindField(const std::vector<std::string>& lines, std::string_view ke
 
 }  // namespace
 
-std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_view name) {
+std::string CutShortField(std::string_view text, TTextForm form) {
+  return std::string(CutText(text, MaxShortField, form));
+}
+
+std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_view name, TTextForm form) {
+  std::string value = GetWholeHeaderValue(lines, name, form);
+  if (ascii::EqualNoCase(FieldKey(name), "REFERENCES:")) return value;
+  value.resize(CutText(value, MaxShortField, form).size());
+  return value;
+}
+
+std::string GetWholeHeaderValue(const std::vector<std::string>& lines, std::string_view name, TTextForm form) {
   if (lines.empty() || name.empty()) return {};
   const std::string key = FieldKey(name);
   std::size_t i = FindField(lines, key);
@@ -44,9 +56,9 @@ std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_vi
     value += ' ';
     value += Trim(lines[i]);
   }
-  if (ascii::StartsWithNoCase(key, "REFERENCES:") && key.size() == 11) return value;
-  value.resize(std::min(value.size(), MaxShortField));
-  return DecodeHeaderWords(value);
+  // References keep their encoded-word look: message identifiers are not text.
+  if (ascii::EqualNoCase(key, "REFERENCES:")) return value;
+  return DecodeHeaderText(value, form);
 }
 
 void RemoveHeader(std::vector<std::string>& headers, std::string_view name) {
@@ -59,53 +71,61 @@ void RemoveHeader(std::vector<std::string>& headers, std::string_view name) {
                 headers.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-void TnxMailAddress::SetName(std::string_view name) { name_ = Cut(name); }
+void TnxMailAddress::SetName(std::string_view name, TTextForm form) { name_ = CutShortField(name, form); }
 
-void TnxMailAddress::SetAddress(std::string_view address) { address_ = Cut(address); }
+void TnxMailAddress::SetAddress(std::string_view address, TTextForm form) {
+  address_ = CutShortField(address, form);
+}
 
 void TnxMailAddress::Clear() {
   name_.clear();
   address_.clear();
 }
 
-void ParseAddress(std::string_view text, TnxMailAddress& address) {
+void ParseAddress(std::string_view text, TnxMailAddress& address, TTextForm form) {
   const std::size_t open = text.find('<');
   if (open != std::string_view::npos) {
     const std::size_t close = text.find('>');
     if (close != std::string_view::npos && close > open) {
-      address.SetAddress(TrimQuotes(text.substr(open + 1, close - open - 1)));
+      address.SetAddress(TrimQuotes(text.substr(open + 1, close - open - 1)), form);
       std::string rest(text.substr(0, open));
       rest += text.substr(close + 1);
-      address.SetName(TrimQuotes(rest));
+      address.SetName(TrimQuotes(rest), form);
     } else {
-      address.SetAddress("");
-      address.SetName(TrimQuotes(text));
+      address.SetAddress("", form);
+      address.SetName(TrimQuotes(text), form);
     }
     return;
   }
   const std::size_t paren = text.find('(');
   if (paren != std::string_view::npos) {
-    address.SetAddress(TrimQuotes(text.substr(0, paren)));
-    // Up to, not including, the last character: the closing ")".
+    address.SetAddress(TrimQuotes(text.substr(0, paren)), form);
+    // Up to, not including, the last character: the closing ")" (of UTF-8 text, a whole character).
     const std::size_t nameStart = paren + 1;
-    const std::size_t nameEnd = text.size() - 1;
+    std::size_t nameEnd = text.size() - 1;
+    const auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    while (form == TTextForm::Utf8 && nameEnd > nameStart && continuation(nameEnd)) --nameEnd;
     address.SetName(nameEnd > nameStart ? TrimQuotes(text.substr(nameStart, nameEnd - nameStart))
-                                        : std::string());
+                                        : std::string(), form);
     return;
   }
-  address.SetAddress(text);
-  address.SetName("");
+  address.SetAddress(text, form);
+  address.SetName("", form);
 }
 
-void SplitAddress(std::string_view text, std::string& address, std::string& name) {
+void SplitAddress(std::string_view text, std::string& address, std::string& name, TTextForm form) {
   TnxMailAddress parsed;
-  ParseAddress(text, parsed);
+  ParseAddress(text, parsed, form);
   address = parsed.Address();
   name = parsed.Name();
 }
 
-void TnxAttItem::SetFileName(std::string_view name) {
-  fileName_ = Cut(name);
+void TnxAttItem::SetFileName(std::string_view name, TTextForm form) {
+  if (form == TTextForm::Utf8 && !platform::IsValidUtf8(name)) {
+    fileName_ = CutShortField(platform::DecodeUndeclared(name), form);
+  } else {
+    fileName_ = CutShortField(name, form);
+  }
   if (name.empty()) return;
   SetContentType(ContentTypeOfFile(name));
   const std::string type = ascii::ToLower(contentType_);
@@ -146,11 +166,11 @@ void TnxAttList::Add(std::unique_ptr<TnxAttItem> item) {
   items_.push_back(std::move(item));
 }
 
-void TnxAttList::AddFile(const std::string& path) {
+void TnxAttList::AddFile(const std::string& path, TTextForm form) {
   if (Count() >= MostItems) throw EListError(MessageText(msgAttachmentsLeftOut, path));
   auto item = std::make_unique<TnxAttItem>();
-  item->SetFileName(path);
-  item->Data().LoadFromFile(path);
+  item->SetFileName(path, form);
+  item->Data().LoadFromFile(path, form);
   Add(std::move(item));
 }
 

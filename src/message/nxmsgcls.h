@@ -12,6 +12,7 @@
 
 #include "core/Exception.h"
 #include "core/Stream.h"
+#include "core/TextForm.h"
 
 namespace nx {
 
@@ -33,9 +34,17 @@ class TnxHeaders : public std::vector<std::string> {
 
 // Value of the first field called name (the trailing ":" optional, case
 // ignored), continuation lines joined by single blanks, encoded words
-// decoded; "References" comes back whole, every other field cut to 255
-// characters. Empty when the field is absent.
-std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_view name);
+// decoded into text of the form (DecodeHeaderText); "References" comes back
+// whole, every other field cut to 255 characters after decoding. Empty when
+// the field is absent. Every header text a script reads goes through here.
+std::string GetHeaderValue(const std::vector<std::string>& lines, std::string_view name,
+                           TTextForm form = TTextForm::AnsiCodePage);
+// The same, never cut: for values read further, such as MIME parameters.
+std::string GetWholeHeaderValue(const std::vector<std::string>& lines, std::string_view name,
+                                TTextForm form = TTextForm::AnsiCodePage);
+
+// A short field: at most 255 characters of the form.
+std::string CutShortField(std::string_view text, TTextForm form = TTextForm::AnsiCodePage);
 
 // Drops the first field called name together with its continuation lines.
 void RemoveHeader(std::vector<std::string>& headers, std::string_view name);
@@ -44,9 +53,9 @@ void RemoveHeader(std::vector<std::string>& headers, std::string_view name);
 class TnxMailAddress {
  public:
   const std::string& Name() const { return name_; }
-  void SetName(std::string_view name);
+  void SetName(std::string_view name, TTextForm form = TTextForm::AnsiCodePage);
   const std::string& Address() const { return address_; }
-  void SetAddress(std::string_view address);
+  void SetAddress(std::string_view address, TTextForm form = TTextForm::AnsiCodePage);
   void Clear();
 
  private:
@@ -56,10 +65,11 @@ class TnxMailAddress {
 
 // Fills address from a header value such as the value of "From":
 // "Name <addr>", "addr (Name)" or a bare address. Never fails.
-void ParseAddress(std::string_view text, TnxMailAddress& address);
+void ParseAddress(std::string_view text, TnxMailAddress& address, TTextForm form = TTextForm::AnsiCodePage);
 
 // ParseAddress on a temporary: the address and the name as two strings.
-void SplitAddress(std::string_view text, std::string& address, std::string& name);
+void SplitAddress(std::string_view text, std::string& address, std::string& name,
+                  TTextForm form = TTextForm::AnsiCodePage);
 
 // Names written after "Content-Transfer-Encoding: " in an attachment part,
 // indexed by TnxAttItem::Encoding().
@@ -73,9 +83,10 @@ class TnxAttItem {
   const TMemoryStream& Data() const { return data_; }
 
   const std::string& FileName() const { return fileName_; }
-  // Sets the name (cut to 255) and, for a non-empty name, the content type and
-  // transfer encoding that its extension calls for.
-  void SetFileName(std::string_view name);
+  // Sets the name (cut to 255 characters; in the Utf8 form a name that is not
+  // UTF-8 is read as undeclared text) and, for a non-empty name, the content
+  // type and transfer encoding that its extension calls for.
+  void SetFileName(std::string_view name, TTextForm form = TTextForm::AnsiCodePage);
 
   const std::string& ContentType() const { return contentType_; }
   void SetContentType(std::string_view type);
@@ -105,9 +116,9 @@ class TnxAttList {
   const TnxAttItem& Items(int index) const;
   // Appends item; a full list drops it and counts it in LeftOut.
   void Add(std::unique_ptr<TnxAttItem> item);
-  // Appends an item holding the whole file; file errors, and a full list,
-  // raise and nothing is appended.
-  void AddFile(const std::string& path);
+  // Appends an item holding the whole file (its name text of the form);
+  // file errors, and a full list, raise and nothing is appended.
+  void AddFile(const std::string& path, TTextForm form = TTextForm::AnsiCodePage);
   // Empties the list. The rooms of the items' data stay, up to MostKeptRoom in
   // all, for the attachments of the next message decoded into the list, in
   // place of the rooms kept before.

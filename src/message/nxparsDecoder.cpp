@@ -13,6 +13,7 @@
 #include "core/StreamReuse.h"
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
+#include "message/MimeParameter.h"
 #include "message/YEncAttachment.h"
 #include "platform/AsciiCase.h"
 #include "platform/MemoryPages.h"
@@ -212,7 +213,9 @@ void TnxCustomDecoder::DecodeMime() {
 }
 
 void TnxCustomDecoder::DecodeTextBody() {
-  const std::string type = ascii::ToLower(FirstToken(GetHeaderValue(articleHeaders_, "Content-Type")));
+  const std::string ct = GetHeaderValue(articleHeaders_, "Content-Type");
+  const std::string type = ascii::ToLower(FirstToken(ct));
+  message_->SetBodyCharSet(ParamValue("charset", ct));
   if (type == "text/html" || type == "text/rtf") message_->SetContentType(type);
   const std::string cte = ascii::ToLower(GetHeaderValue(articleHeaders_, "Content-Transfer-Encoding"));
   auto& body = message_->Body();
@@ -301,7 +304,9 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
   try {
     // In this form the content type always comes from the header.
     const std::string type = FirstToken(ct);
-    item->SetFileName(ParamValue("name", ct));
+    const TTextForm form = message_->TextForm();
+    item->SetFileName(
+        FileNameParameter("name", GetWholeHeaderValue(articleHeaders_, "Content-type", form), form), form);
     item->SetContentType(type);
     const DataEncoding how = DataEncodingOf(GetHeaderValue(articleHeaders_, "Content-Transfer-Encoding"));
     if (how.encoding == 0 && MayCarryYEnc(ct) && YEncBlockBefore(Text().size())) {
@@ -311,7 +316,8 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
     }
     item->SetEncoding(how.encoding);
     if (item->FileName().empty()) {
-      item->SetFileName(ParamValue("filename", GetHeaderValue(articleHeaders_, "Content-Disposition")));
+      item->SetFileName(
+          FileNameParameter("filename", GetWholeHeaderValue(articleHeaders_, "Content-Disposition", form), form), form);
       if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
       item->SetEncoding(how.encoding);
       item->SetContentType(type);
@@ -391,7 +397,7 @@ void TnxCustomDecoder::DecodeYEncBlock(std::string_view beginLine, std::size_t e
   TYEncBlock block;
   const std::size_t taken = ReadYEncBlock(Text().substr(start, end - start), block,
                                          [this, start](std::size_t behind) { ForgetTextBefore(start + behind); });
-  message_->Attachments().Add(MakeYEncAttachment(std::move(block), GeneratedName("att.")));
+  message_->Attachments().Add(MakeYEncAttachment(std::move(block), GeneratedName("att."), message_->TextForm()));
   Rewind(start + taken);
 }
 
@@ -399,7 +405,7 @@ void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
   while (true) {
     auto item = std::make_unique<TnxAttItem>();
     try {
-      item->SetFileName(UUBeginFileName(beginLine));
+      item->SetFileName(UUBeginFileName(beginLine), message_->TextForm());
       if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
       std::string data = message_->Attachments().TakeRoom(BytesBeforeBlockEnd() / 4 * 3 + 3);
       while (true) {

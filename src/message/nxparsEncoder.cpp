@@ -11,6 +11,7 @@
 #include "codec/QuotedPrintable.h"
 #include "codec/UUCode.h"
 #include "core/MessageTable.h"
+#include "message/MimeParameter.h"
 #include "platform/AsciiCase.h"
 
 namespace nx {
@@ -50,10 +51,6 @@ class TThreadDigits : public TnxBoundaryDigits {
   }
 };
 
-const char* CharSetName(TCharSet charSet) {
-  return charSet == csISO8859 ? "iso-8859-1" : "us-ascii";
-}
-
 std::string Quoted(std::string_view text) {
   std::string result = "\"";
   result += text;
@@ -72,6 +69,23 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     bytes += "\r\n";
   }
   return bytes;
+}
+
+// Lines of bytes that each end with CR LF.
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", at);
+    lines.emplace_back(bytes.substr(at, end - at));
+    at = end == std::string_view::npos ? bytes.size() : end + 2;
+  }
+  return lines;
+}
+
+void CheckNoLineBreak(std::string_view text) {
+  // A line break inside a header value would smuggle in header lines of its
+  // own (an "Approved:" line, a second "Newsgroups:").
+  if (text.find_first_of("\r\n") != std::string_view::npos) throw EMessageError("A header line holds a line break");
 }
 
 std::vector<std::string> QuotedPrintableLines(std::string_view bytes) {
@@ -167,36 +181,57 @@ void TnxCustomEncoder::WriteLine(std::string_view line) {
 }
 
 void TnxCustomEncoder::WriteHeaderLine(std::string_view line) {
-  // A line break inside a header value would smuggle in header lines of its
-  // own (an "Approved:" line, a second "Newsgroups:").
-  if (line.find_first_of("\r\n") != std::string_view::npos) {
-    throw EMessageError("A header line holds a line break");
-  }
+  CheckNoLineBreak(line);
   WriteLine(line);
 }
 
+void TnxCustomEncoder::WriteFoldedLine(std::string_view text) {
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    WriteLine(text.substr(at, end - at));
+    at = end + 2;
+  }
+}
+
+void TnxCustomEncoder::WriteTextHeaderLine(std::string_view line) {
+  CheckNoLineBreak(line);
+  if (!HasEightBitBytes(line)) {
+    WriteLine(line);
+    return;
+  }
+  // A continuation line keeps its blank; a field line its name.
+  std::size_t valueStart = line.find_first_not_of(" \t");
+  if (valueStart == 0) {
+    const std::size_t colon = line.find(':');
+    valueStart = colon == std::string_view::npos ? 0 : line.find_first_not_of(' ', colon + 1);
+    if (valueStart == std::string_view::npos) valueStart = line.size();
+  }
+  const std::string_view value = line.substr(valueStart);
+  WriteFoldedLine(HeaderWordWriterFor(message_, value).Unstructured(line.substr(0, valueStart), value));
+}
+
+const TTextPartForm& TnxCustomEncoder::TextPart() {
+  if (!textPart_) textPart_ = TextPartForm(message_, hasLongLines_);
+  return *textPart_;
+}
+
 void TnxCustomEncoder::EncodeBodyLines() {
-  if (message_.CharSet() == csISO8859 || hasLongLines_ || !message_.CustomCharSet().empty()) {
-    workLines_ = QuotedPrintableLines(JoinLines(message_.Body()));
-  } else {
+  const TTextPartForm& part = TextPart();
+  if (part.quotedPrintable) {
+    workLines_ = QuotedPrintableLines(part.bytes);
+  } else if (message_.TextForm() == TTextForm::AnsiCodePage) {
     workLines_ = message_.Body();
+  } else {
+    workLines_ = SplitLines(part.bytes);
   }
 }
 
 void TnxCustomEncoder::WriteTextPartHeaders(std::string_view type) {
-  std::string charSet;
-  bool quotedPrintable = true;
-  if (!message_.CustomCharSet().empty()) {
-    charSet = message_.CustomCharSet();
-  } else if (message_.CharSet() == csISO8859) {
-    charSet = CharSetName(csISO8859);
-  } else {
-    charSet = CharSetName(csUSASCII);
-    quotedPrintable = hasLongLines_;
-  }
-  WriteHeaderLine("Content-Type: " + std::string(type) + "; charset=" + Quoted(charSet));
-  WriteHeaderLine(quotedPrintable ? "Content-Transfer-Encoding: quoted-printable"
-                                  : "Content-Transfer-Encoding: 7bit");
+  const TTextPartForm& part = TextPart();
+  WriteHeaderLine("Content-Type: " + std::string(type) + "; charset=" + Quoted(part.label));
+  WriteHeaderLine(part.quotedPrintable ? "Content-Transfer-Encoding: quoted-printable"
+                                       : "Content-Transfer-Encoding: 7bit");
 }
 
 void TnxCustomEncoder::WriteTextBody(std::string_view type) {
@@ -209,25 +244,48 @@ void TnxCustomEncoder::WriteTextBody(std::string_view type) {
 
 void TnxCustomEncoder::WriteHtmlRtfBody(std::string_view type) {
   std::string contentType = type == "text/html" ? "Content-Type: text/html" : "Content-Type: text/rtf";
-  if (message_.CharSet() == csISO8859) contentType += "; charset=" + Quoted(CharSetName(csISO8859));
-  WriteHeaderLine(contentType);
-  WriteHeaderLine("Content-Transfer-Encoding: quoted-printable");
-  WriteLine("");
   // A message made of nothing but "_htmbody.htm" / "_rtfbody.rtf" carries its
   // body in that attachment: its bytes are the text to write.
   const TnxAttList& attachments = message_.Attachments();
   const bool bodyFile = attachments.Count() == 1 && IsBodyFile(attachments.Items(0));
-  const std::string joined = bodyFile ? std::string() : JoinLines(message_.Body());
-  message_.Body() = QuotedPrintableLines(bodyFile ? attachments.Items(0).Data().View() : std::string_view(joined));
+  std::string bytes;
+  if (bodyFile) {
+    bytes = std::string(attachments.Items(0).Data().View());
+    if (message_.CharSet() == csISO8859) contentType += "; charset=" + Quoted(AnsiCharsetLabel(bytes));
+  } else if (message_.TextForm() == TTextForm::Utf8) {
+    const TTextPartForm& part = TextPart();
+    bytes = part.bytes;
+    contentType += "; charset=" + Quoted(part.label);
+  } else {
+    bytes = JoinLines(message_.Body());
+    if (message_.CharSet() == csISO8859) contentType += "; charset=" + Quoted(AnsiCharsetLabel(bytes));
+  }
+  WriteHeaderLine(contentType);
+  WriteHeaderLine("Content-Transfer-Encoding: quoted-printable");
+  WriteLine("");
+  message_.Body() = QuotedPrintableLines(bytes);
   for (const std::string& line : message_.Body()) WriteLine(line);
 }
 
 void TnxCustomEncoder::WriteAttachmentHeaders(const TnxAttItem& item) {
-  const std::string name = Quoted(NameOfAnyPath(item.FileName()));
-  WriteHeaderLine("Content-Type: " + item.ContentType() + "; name=" + name);
-  WriteHeaderLine("Content-Transfer-Encoding: " +
-                  std::string(TransferEncodingNames[static_cast<std::size_t>(item.Encoding())]));
-  WriteHeaderLine("Content-Disposition: attachment; filename=" + name);
+  const std::string fileName = NameOfAnyPath(item.FileName());
+  const std::string encoding = TransferEncodingNames[static_cast<std::size_t>(item.Encoding())].data();
+  if (message_.TextForm() == TTextForm::AnsiCodePage || !HasEightBitBytes(fileName)) {
+    const std::string name = Quoted(fileName);
+    WriteHeaderLine("Content-Type: " + item.ContentType() + "; name=" + name);
+    WriteHeaderLine("Content-Transfer-Encoding: " + encoding);
+    WriteHeaderLine("Content-Disposition: attachment; filename=" + name);
+    return;
+  }
+  // RFC 2231 for readers that know it, encoded words in name= for older ones.
+  CheckNoLineBreak(fileName);
+  constexpr std::string_view nameStart = " name=\"";
+  std::vector<std::string> words = HeaderWordWriterFor(message_, fileName).Words(fileName, 76 - nameStart.size());
+  words.front() = "name=\"" + words.front();
+  words.back() += '"';
+  WriteFoldedLine(FoldTokens("Content-Type: " + item.ContentType() + ";", words));
+  WriteHeaderLine("Content-Transfer-Encoding: " + encoding);
+  WriteFoldedLine(FoldTokens("Content-Disposition: attachment;", Rfc2231Parameter("filename", fileName)));
 }
 
 void TnxCustomEncoder::WriteSinglePart() {
@@ -337,11 +395,21 @@ TnxArticle& TnxArticleEncoder::AsArticle(TnxCustomMessage& message) {
 
 void TnxArticleEncoder::WriteHeaders() {
   const TnxMailAddress& sender = article_.Sender();
-  WriteHeaderLine("From:     " + sender.Name() + " <" + sender.Address() + ">");
+  CheckNoLineBreak(sender.Name());
+  CheckNoLineBreak(sender.Address());
+  if (sender.Name().empty()) {
+    WriteHeaderLine("From:      <" + sender.Address() + ">");
+  } else {
+    constexpr std::string_view start = "From:     ";
+    std::vector<std::string> tokens =
+        HeaderWordWriterFor(article_, sender.Name()).PhraseTokens(sender.Name(), 76 - start.size());
+    tokens.push_back("<" + sender.Address() + ">");
+    WriteFoldedLine(FoldTokens(start, tokens));
+  }
   WriteHeaderLine("Newsgroups: " + article_.NewsGroups());
   StripHeaders();
-  for (const std::string& line : article_.Headers()) WriteHeaderLine(line);
-  if (!article_.Subject().empty()) WriteHeaderLine("Subject: " + article_.Subject());
+  for (const std::string& line : article_.Headers()) WriteTextHeaderLine(line);
+  if (!article_.Subject().empty()) WriteTextHeaderLine("Subject: " + article_.Subject());
   if (article_.Encoding() == meMIME) WriteLine("Mime-Version: 1.0");
 }
 

@@ -4,11 +4,13 @@
 // five layouts (plain text, HTML/RTF text, one attachment as the whole body,
 // multipart, plain text with uuencoded attachments).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Stream.h"
+#include "message/PostCharset.h"
 #include "message/nxmsg.h"
 
 namespace nx {
@@ -48,9 +50,16 @@ class TnxCustomEncoder {
   void WriteLine(std::string_view line);
   // WriteLine for a header line; one holding CR or LF raises EMessageError.
   void WriteHeaderLine(std::string_view line);
+  // A header line whose text outside ASCII is written as encoded words
+  // (folded where that is needed); a line break in it raises EMessageError.
+  void WriteTextHeaderLine(std::string_view line);
+  // Writes a line that the encoder folded: CR LF only before a blank.
+  void WriteFoldedLine(std::string_view text);
 
  private:
   void EncodeBodyLines();
+  // How the text part is written, decided once from the body as it stands.
+  const TTextPartForm& TextPart();
   void WriteTextPartHeaders(std::string_view type);
   void WriteTextBody(std::string_view type);
   void WriteHtmlRtfBody(std::string_view type);
@@ -72,6 +81,7 @@ class TnxCustomEncoder {
   TnxBoundaryDigits& digits_;
   TStream* output_ = nullptr;
   std::vector<std::string> workLines_;
+  std::optional<TTextPartForm> textPart_;
   bool hasLongLines_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "codec/YEnc.h"
 #include "core/nxutils.h"
 #include "message/LineSplitter.h"
+#include "message/MimeParameter.h"
 #include "message/nxparsDecoder.h"
 #include "platform/MessageDispatch.h"
 #include "platform/AsciiCase.h"
@@ -63,6 +64,7 @@ void TnxCustomDecoder::DecodeFirstPart() {
   if (cte == "base64") return;
 
   message_->Body().clear();
+  message_->SetBodyCharSet(ParamValue("charset", GetHeaderValue(partHeaders_, "Content-Type")));
   const bool quotedPrintable = cte == "quoted-printable";
   if (quotedPrintable) message_->SetCharSet(csISO8859);
   // A part without a content type is text/plain.
@@ -138,11 +140,13 @@ void TnxCustomDecoder::DecodeOtherParts() {
     std::string pct(GetHeaderValue(partHeaders_, "Content-type"), 0, MaxShortField);
     if (pct.empty()) pct = "text/plain";
     item->SetContentType(FirstToken(pct));
-    item->SetFileName(ParamValue("name", pct));
+    const TTextForm form = message_->TextForm();
+    item->SetFileName(FileNameParameter("name", GetWholeHeaderValue(partHeaders_, "Content-type", form), form), form);
     const DataEncoding how = DataEncodingOf(GetHeaderValue(partHeaders_, "Content-Transfer-Encoding"));
     item->SetEncoding(how.encoding);
     if (item->FileName().empty()) {
-      item->SetFileName(ParamValue("filename", GetHeaderValue(partHeaders_, "Content-Disposition")));
+      item->SetFileName(
+          FileNameParameter("filename", GetWholeHeaderValue(partHeaders_, "Content-Disposition", form), form), form);
       item->SetEncoding(how.encoding);
     }
     if (item->FileName().empty()) {

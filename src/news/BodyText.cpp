@@ -1,5 +1,9 @@
 #include "news/BodyText.h"
 
+#include <optional>
+
+#include "platform/Charset.h"
+
 namespace nx {
 
 void AppendBodyText(std::vector<std::string>& lines, std::string_view text) {
@@ -24,6 +28,12 @@ std::string JoinBodyText(const std::vector<std::string>& lines) {
     text += line;
   }
   return text;
+}
+
+std::string DecodeBodyText(std::string bytes, std::string_view label) {
+  const std::optional<platform::TCharset> charset = platform::TCharset::Find(label);
+  if ((!charset || *charset == platform::TCharset::Utf8()) && platform::IsValidUtf8(bytes)) return bytes;
+  return charset ? charset->Decode(bytes) : platform::DecodeUndeclared(bytes);
 }
 
 }  // namespace nx

@@ -4,6 +4,7 @@
 #include "core/nxutils.h"
 #include "news/NNTPAuto.h"
 #include "core/Recorded.h"
+#include "platform/Charset.h"
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
 #include "platform/LastError.h"
@@ -39,7 +40,7 @@ bool TConn::GetBodyTextFromFile(const std::string& strInputFile, bool bolEraseIn
       pgpPath_ = Trim(pgpPath_);
       pgpParams_ = Trim(pgpParams_);
       directory = DirectoryOf(pgpPath_);
-      if (!directory.empty() && !platform::DirectoryExists(directory)) return false;
+      if (!directory.empty() && !platform::DirectoryExists(directory, TextForm())) return false;
     }
     if (!pgpPath_.empty() && !pgpParams_.empty()) {
       const std::int32_t outcome = platform::RunAndWait(
@@ -50,13 +51,14 @@ bool TConn::GetBodyTextFromFile(const std::string& strInputFile, bool bolEraseIn
     }
 
     const std::string fileName = InDirectory(directory, strInputFile);
-    if (!platform::WaitForFileAccess(fileName, {platform::FileAccess::Read, platform::FileShare::DenyWrite})) {
+    if (!platform::WaitForFileAccess(fileName, {platform::FileAccess::Read, platform::FileShare::DenyWrite},
+                                     TextForm())) {
       response_ = "Timed out waiting for file access.";
       return false;
     }
 
     try {
-      TTextFile file(fileName);
+      TTextFile file(fileName, TextForm());
       if (const int openError = OpenTextShared(file); openError != 0) {
         result = false;
         response_ = "Error opening Input file. Error #" + std::to_string(openError);
@@ -68,12 +70,13 @@ bool TConn::GetBodyTextFromFile(const std::string& strInputFile, bool bolEraseIn
             response_ = "Error " + std::to_string(readError) + " occurred during file read.";
             break;
           }
-          bodyLines_.push_back(line);
+          // Unicode text is UTF-8 inside; a file in another charset reads as undeclared text.
+          bodyLines_.push_back(unicodeText_ ? platform::DecodeUndeclared(line) : line);
         }
         file.Close();
       }
       if (bolEraseInputFile) {
-        platform::RemoveFile(fileName);
+        platform::RemoveFile(fileName, TextForm());
       }
     } catch (const std::exception& failure) {
       result = false;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TextForm.h"
 #include "platform/Variant.h"
 
 namespace nx {
@@ -76,6 +77,10 @@ class TConn {
   void SetCAFile(const std::string& value);
   std::string SecurityInfo() const;
   std::string Version() const { return "1.50"; }
+  // True: the strings are Unicode text (UTF-8 inside): texts read are
+  // decoded from their charsets, posts are written as UTF-8.
+  bool UnicodeText() const { return unicodeText_; }
+  void SetUnicodeText(bool value);
 
   // Group list.
   bool GetAllNewsgroups(const std::string& strFileName);
@@ -173,7 +178,8 @@ class TConn {
   // Copies the header values of a header record into the fields.
   void TakeHeaderFields(const std::vector<std::string>& headers);
   // A header's text as header pages show it.
-  static std::string HeaderText(const std::vector<std::string>& headers, std::string_view name);
+  std::string HeaderText(const std::vector<std::string>& headers, std::string_view name) const;
+  TTextForm TextForm() const { return unicodeText_ ? TTextForm::Utf8 : TTextForm::AnsiCodePage; }
 
   // Owned for the object's whole life; the client is freed before the article.
   std::unique_ptr<TnxArticle> article_;
@@ -196,6 +202,7 @@ class TConn {
   std::string attachmentDirectory_;
   std::string attContentType_, attFileName_;
   std::int32_t attFileSize_ = 0;
+  bool unicodeText_ = false;
 };
 
 }  // namespace nx

@@ -10,7 +10,8 @@ void TConn::SetMessageID(const std::string& value) { article_->SetMessageID(valu
 
 std::string TConn::BodyText() {
   try {
-    return JoinBodyText(article_->Body());
+    if (!unicodeText_) return JoinBodyText(article_->Body());
+    return DecodeBodyText(JoinBodyText(article_->Body()), article_->BodyCharSet());
   } catch (const std::exception&) {
     return {};
   }

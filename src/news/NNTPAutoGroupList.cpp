@@ -11,13 +11,13 @@ bool TConn::GetAllNewsgroups(const std::string& strFileName) {
     if (strFileName.empty()) {
       nntp_->RetrieveNewsGroupList();
     } else {
-      nntp_->LoadGroupList(strFileName);
+      nntp_->LoadGroupList(strFileName, TextForm());
     }
   });
 }
 
 bool TConn::SaveNewsgroupList(const std::string& strFileName) {
-  return Recorded(response_, [&] { nntp_->SaveGroupList(strFileName); });
+  return Recorded(response_, [&] { nntp_->SaveGroupList(strFileName, TextForm()); });
 }
 
 TConn::TVariant TConn::NewsGroups() {

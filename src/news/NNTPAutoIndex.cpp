@@ -19,6 +19,7 @@ std::int32_t CountOf(const std::string& text) {
 }  // namespace
 
 TConn::TVariant TConn::GetNextOverview(std::int32_t intCount) {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   nntp_->RetrieveNextIndexRows(intCount);
   const TnxNgInfoList& records = nntp_->HeaderList();
   TVariant::Array rows;
@@ -26,7 +27,7 @@ TConn::TVariant TConn::GetNextOverview(std::int32_t intCount) {
   for (int i = 0; i < records.Count(); ++i) {
     const TnxNgInfoItem& record = records.Items(i);
     std::string address, name;
-    SplitAddress(HeaderText(record, "From"), address, name);
+    SplitAddress(HeaderText(record, "From"), address, name, TextForm());
     rows.emplace_back(TVariant::Array{
         TVariant(record.ArticleNumber), TVariant(HeaderText(record, "Subject")), TVariant(std::move(name)),
         TVariant(std::move(address)), DateValue(GetHeaderValue(record, "Date")),

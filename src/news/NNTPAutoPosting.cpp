@@ -12,17 +12,22 @@ namespace {
 
 constexpr const char* kNewsreader = "Newsvane 1.50";
 
-std::string Short(const std::string& text) { return text.substr(0, MaxShortField); }
-
 }  // namespace
+
+void TConn::SetUnicodeText(bool value) {
+  unicodeText_ = value;
+  article_->SetTextForm(TextForm());
+  nntp_->LogFileForm = TextForm();
+}
 
 bool TConn::PostArticle() {
   const TCallTimeBound bound(nntp_->TimeCounter());
   return Recorded(response_, [&] {
-    article_->Body() = ComposeBody(bodyLines_, wordWrap_, wordWrapLen_);
-    article_->SetSubject(Short(subject_));
-    article_->Sender().SetName(Short(fromName_));
-    article_->Sender().SetAddress(Short(fromAddress_));
+    const TTextForm form = TextForm();
+    article_->Body() = ComposeBody(bodyLines_, wordWrap_, wordWrapLen_, form);
+    article_->SetSubject(subject_);
+    article_->Sender().SetName(fromName_, form);
+    article_->Sender().SetAddress(fromAddress_, form);
     article_->SetNewsGroups(groups_);
 
     const std::pair<const char*, const std::string*> extraHeaders[] = {
@@ -35,11 +40,11 @@ bool TConn::PostArticle() {
     article_->SetCharSet(charSet_ == TPostCharSet::ISO8859 ? csISO8859 : csUSASCII);
     if (!customCharSet_.empty()) article_->SetCustomCharSet(customCharSet_);
     article_->SetEncoding(encoding_ == TPostEncoding::MIME ? meMIME : meUU);
-    for (const std::string& file : attachFiles_) article_->Attachments().AddFile(file);
+    for (const std::string& file : attachFiles_) article_->Attachments().AddFile(file, form);
     article_->Headers().push_back(std::string("X-Newsreader: ") + kNewsreader);
     if (!contentType_.empty() && attachFiles_.empty()) {
       article_->SetDetermineContentType(false);
-      article_->SetContentType(Short(contentType_));
+      article_->SetContentType(CutShortField(contentType_));
     }
     nntp_->Post();
   });

@@ -26,19 +26,20 @@ std::int32_t LinesOf(const std::vector<std::string>& headers) {
 
 void TConn::TakeArticleFields() {
   const TnxHeaders& headers = article_->Headers();
+  const TTextForm form = TextForm();
   subject_ = article_->Subject();
   fromName_ = article_->Sender().Name();
   fromAddress_ = article_->Sender().Address();
-  dateTime_ = GetHeaderValue(headers, "Date");
+  dateTime_ = GetHeaderValue(headers, "Date", form);
   articleDate_ = DateValue(dateTime_);
   groups_ = article_->NewsGroups();
-  replyTo_ = GetHeaderValue(headers, "Reply-To");
-  organization_ = GetHeaderValue(headers, "Organization");
-  followUpTo_ = GetHeaderValue(headers, "FollowUp-To");
-  expirationDate_ = GetHeaderValue(headers, "Expires");
-  distribution_ = GetHeaderValue(headers, "Distribution");
+  replyTo_ = GetHeaderValue(headers, "Reply-To", form);
+  organization_ = GetHeaderValue(headers, "Organization", form);
+  followUpTo_ = GetHeaderValue(headers, "FollowUp-To", form);
+  expirationDate_ = GetHeaderValue(headers, "Expires", form);
+  distribution_ = GetHeaderValue(headers, "Distribution", form);
   contentType_ = article_->ContentType();
-  references_ = GetHeaderValue(headers, "References");
+  references_ = GetHeaderValue(headers, "References", form);
   lines_ = LinesOf(headers);
   // The fetch succeeded, but the script must learn that it cannot reach every part.
   if (const int leftOut = article_->Attachments().LeftOut(); leftOut > 0) {
@@ -47,19 +48,20 @@ void TConn::TakeArticleFields() {
 }
 
 void TConn::TakeHeaderFields(const std::vector<std::string>& headers) {
-  article_->SetMessageID(GetHeaderValue(headers, "Message-ID"));
-  subject_ = GetHeaderValue(headers, "Subject");
-  SplitAddress(GetHeaderValue(headers, "From"), fromAddress_, fromName_);
-  dateTime_ = GetHeaderValue(headers, "Date");
+  const TTextForm form = TextForm();
+  article_->SetMessageID(GetHeaderValue(headers, "Message-ID", form));
+  subject_ = GetHeaderValue(headers, "Subject", form);
+  SplitAddress(GetHeaderValue(headers, "From", form), fromAddress_, fromName_, form);
+  dateTime_ = GetHeaderValue(headers, "Date", form);
   articleDate_ = DateValue(dateTime_);
-  groups_ = GetHeaderValue(headers, "Newsgroups");
-  replyTo_ = GetHeaderValue(headers, "Reply-To");
-  organization_ = GetHeaderValue(headers, "Organization");
-  followUpTo_ = GetHeaderValue(headers, "FollowUp-To");
-  expirationDate_ = GetHeaderValue(headers, "Expires");
-  distribution_ = GetHeaderValue(headers, "Distribution");
-  contentType_ = FirstToken(GetHeaderValue(headers, "Content-Type"));
-  references_ = GetHeaderValue(headers, "References");
+  groups_ = GetHeaderValue(headers, "Newsgroups", form);
+  replyTo_ = GetHeaderValue(headers, "Reply-To", form);
+  organization_ = GetHeaderValue(headers, "Organization", form);
+  followUpTo_ = GetHeaderValue(headers, "FollowUp-To", form);
+  expirationDate_ = GetHeaderValue(headers, "Expires", form);
+  distribution_ = GetHeaderValue(headers, "Distribution", form);
+  contentType_ = FirstToken(GetHeaderValue(headers, "Content-Type", form));
+  references_ = GetHeaderValue(headers, "References", form);
   lines_ = LinesOf(headers);
 }
 
@@ -98,14 +100,14 @@ bool TConn::GetArticleHeaders() {
 }
 
 std::string TConn::GetHeaderField(const std::string& strFieldName) {
-  return GetHeaderValue(article_->Headers(), strFieldName);
+  return GetHeaderValue(article_->Headers(), strFieldName, TextForm());
 }
 
 bool TConn::UseOverview() const { return nntp_->UseOverview; }
 void TConn::SetUseOverview(bool value) { nntp_->UseOverview = value; }
 
-std::string TConn::HeaderText(const std::vector<std::string>& headers, std::string_view name) {
-  return GetHeaderValue(headers, name);
+std::string TConn::HeaderText(const std::vector<std::string>& headers, std::string_view name) const {
+  return GetHeaderValue(headers, name, TextForm());
 }
 
 TConn::TVariant TConn::GetNextArticleHeaders(std::int32_t intCount) {

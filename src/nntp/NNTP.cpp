@@ -225,8 +225,12 @@ void TnxNNTP::RetrieveNewsGroupList() {
   if (OnNewsGroupListRetrieved) OnNewsGroupListRetrieved(*this);
 }
 
-void TnxNNTP::LoadGroupList(const std::string& fileName) { groupList_.LoadFromFile(fileName); }
+void TnxNNTP::LoadGroupList(const std::string& fileName, TTextForm form) {
+  groupList_.LoadFromFile(fileName, form);
+}
 
-void TnxNNTP::SaveGroupList(const std::string& fileName) { groupList_.SaveToFile(fileName); }
+void TnxNNTP::SaveGroupList(const std::string& fileName, TTextForm form) {
+  groupList_.SaveToFile(fileName, form);
+}
 
 }  // namespace nx

@@ -61,8 +61,8 @@ class TnxNNTP : public TnxMailBase {
   bool MovePrevious();
 
   void RetrieveNewsGroupList();
-  void LoadGroupList(const std::string& fileName);
-  void SaveGroupList(const std::string& fileName);
+  void LoadGroupList(const std::string& fileName, TTextForm form = TTextForm::AnsiCodePage);
+  void SaveGroupList(const std::string& fileName, TTextForm form = TTextForm::AnsiCodePage);
   TnxNewsGroupList& GroupList() { return groupList_; }
   // Header records of the last header batch.
   TnxNgInfoList& HeaderList() { return headerList_; }

@@ -54,8 +54,8 @@ void TnxNewsGroupList::LoadFromStream(TStream& stream) {
   LoadFromText(copy.View());
 }
 
-void TnxNewsGroupList::LoadFromFile(const std::string& fileName) {
-  TFileStream file(fileName, FileMode::OpenRead);
+void TnxNewsGroupList::LoadFromFile(const std::string& fileName, TTextForm form) {
+  TFileStream file(fileName, FileMode::OpenRead, form);
   LoadFromStream(file);
 }
 
@@ -75,8 +75,8 @@ void TnxNewsGroupList::SaveToStream(TStream& stream) const {
   stream.WriteString(text);
 }
 
-void TnxNewsGroupList::SaveToFile(const std::string& fileName) const {
-  TFileStream file(fileName, FileMode::Create);
+void TnxNewsGroupList::SaveToFile(const std::string& fileName, TTextForm form) const {
+  TFileStream file(fileName, FileMode::Create, form);
   SaveToStream(file);
   file.Close();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Stream.h"
+#include "core/TextForm.h"
 #include "message/nxmsgcls.h"
 #include "nntp/NewsGroup.h"
 
@@ -25,9 +26,9 @@ class TnxNewsGroupList {
   // Empties the list and adds one entry per line of the whole stream.
   void LoadFromStream(TStream& stream);
   // The list is left untouched when the file cannot be opened.
-  void LoadFromFile(const std::string& fileName);
+  void LoadFromFile(const std::string& fileName, TTextForm form = TTextForm::AnsiCodePage);
   void SaveToStream(TStream& stream) const;
-  void SaveToFile(const std::string& fileName) const;
+  void SaveToFile(const std::string& fileName, TTextForm form = TTextForm::AnsiCodePage) const;
 
   // The entry for one line of a LIST answer or a group-list file.
   static TnxNewsgroup ParseLine(std::string_view line);

@@ -55,7 +55,7 @@ TskSocket::~TskSocket() {
 void TskSocket::WriteLog() {
   if (LogFileName.empty()) return;
   try {
-    TFileStream file(LogFileName, FileMode::Create);
+    TFileStream file(LogFileName, FileMode::Create, LogFileForm);
     for (const std::string& entry : LogLines) {
       file.WriteString(entry);
       file.WriteString("\r\n");

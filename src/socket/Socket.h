@@ -9,6 +9,7 @@
 #include "core/Stream.h"
 #include "platform/NotificationWindow.h"
 #include "platform/TlsSession.h"
+#include "platform/TextForm.h"
 #include "socket/SocketEvents.h"
 #include "socket/TimeCounter.h"
 #include "socket/Winsock.h"
@@ -59,6 +60,8 @@ class TskSocket {
 
   std::string Server;
   std::string LogFileName;
+  // The form of LogFileName's text.
+  platform::TTextForm LogFileForm = platform::TTextForm::AnsiCodePage;
   std::uint16_t DefaultPort = 0;
   bool SizeInLines = false;
   std::string ServiceName;

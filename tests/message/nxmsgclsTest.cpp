@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/HeapCounter.h"
+#include "platform/Charset.h"
 #include "../support/TestHelpers.h"
 #include "../support/TempDir.h"
 
@@ -61,6 +62,41 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"references_not_decoded", {"References: <=?x?B?QUJD?=>"}, "REFERENCES:",
                    "<=?x?B?QUJD?=>"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Decoding comes before the cut: a long encoded subject keeps its last words.
+TEST(GetHeaderValue, DecodesThenCuts) {
+  // 57 Japanese characters in words of 8 (the last of 1), folded over lines.
+  const std::string word = "=?utf-8?B?5pel5pys6Kqe5pel5pys6Kqe5pel5pys?=";  // 8 characters, 24 bytes
+  Lines lines{"Subject: " + word};
+  for (int i = 1; i < 7; ++i) lines.push_back(" " + word);
+  lines.push_back(" =?utf-8?B?6Kqe?=");
+  // The raw value is longer than 255 characters; its decoded text is not.
+  const std::string bytes = GetHeaderValue(lines, "Subject");
+  EXPECT_EQ(bytes.size(), 57u * 3);
+  EXPECT_TRUE(bytes.ends_with("\xE6\x9C\xAC\xE8\xAA\x9E"));
+  EXPECT_EQ(GetHeaderValue(lines, "Subject", TTextForm::Utf8), bytes);
+  // 300 characters: 255 of them, never cut inside one.
+  Lines longer{"Subject: " + std::string(100, 'a')};
+  for (int i = 0; i < 25; ++i) longer.push_back(" " + word);
+  const std::string cut = GetHeaderValue(longer, "Subject", TTextForm::Utf8);
+  EXPECT_TRUE(cut.starts_with(std::string(100, 'a') + " \xE6\x97\xA5"));
+  EXPECT_TRUE(platform::IsValidUtf8(cut));
+  std::size_t characters = 0;
+  for (const char ch : cut) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  EXPECT_EQ(characters, 255u);
+  EXPECT_EQ(GetHeaderValue(longer, "Subject").size(), 255u);  // the default cuts bytes, as before
+}
+
+TEST(GetHeaderValue, Utf8FormDecodesFromCharsetsAndRawBytes) {
+  const Lines lines{"Subject: =?koi8-r?B?8NLJ18XU?= caf\xC3\xA9", "From: =?iso-8859-1?Q?J=F6rg?= <j@x>",
+                    "Organization: Caf\xE9"};
+  EXPECT_EQ(GetHeaderValue(lines, "Subject", TTextForm::Utf8), "\u041f\u0440\u0438\u0432\u0435\u0442 caf\u00e9");
+  EXPECT_EQ(GetHeaderValue(lines, "Organization", TTextForm::Utf8), "Caf\u00e9");
+  TnxMailAddress sender;
+  ParseAddress(GetHeaderValue(lines, "From", TTextForm::Utf8), sender, TTextForm::Utf8);
+  EXPECT_EQ(sender.Name(), "J\u00f6rg");
+  EXPECT_EQ(GetHeaderValue(lines, "Organization"), "Caf\xE9");  // the default keeps the bytes
+}
 
 struct RemoveCase {
   const char* label;
@@ -150,6 +186,31 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"long_name_cut", std::string(300, 'n') + " <x>", "x", std::string(255, 'n')},
         AddressCase{"long_address_cut", std::string(300, 'a'), std::string(255, 'a'), ""}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ParseAddress, Utf8FormKeepsWholeCharacters) {
+  const struct {
+    std::string text;
+    std::string address;
+    std::string name;
+  } cases[] = {
+      {"x (J\u00f6rg)", "x", "J\u00f6rg"},
+      // No closing parenthesis: the last character goes whole, never a part of one.
+      {"x (J\u00f6rg \u00e9", "x", "J\u00f6rg"},
+      {"x (\u65e5\u672c", "x", "\u65e5"},
+      {"\u00e9 <x>", "x", "\u00e9"},
+  };
+  for (const auto& c : cases) {
+    TnxMailAddress parsed;
+    ParseAddress(c.text, parsed, TTextForm::Utf8);
+    EXPECT_EQ(parsed.Address(), c.address) << c.text;
+    EXPECT_EQ(parsed.Name(), c.name) << c.text;
+  }
+  std::string longName;
+  for (int i = 0; i < 300; ++i) longName += "\u00e9";
+  TnxMailAddress parsed;
+  ParseAddress(longName + " <x>", parsed, TTextForm::Utf8);
+  EXPECT_EQ(parsed.Name(), longName.substr(0, 510));
+}
 
 TEST(TnxMailAddress, StartsEmptyCutsAndClears) {
   TnxMailAddress address;

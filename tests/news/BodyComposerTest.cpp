@@ -43,5 +43,20 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"LoneCrWithoutWrapStays", {"abc\rdef"}, false, 10, {"abc\rdef"}}),
     [](const ::testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
 
+// Unicode text is cut between characters, never inside one.
+TEST(ComposeBody, Utf8CutsFallBetweenCharacters) {
+  const std::string japanese = "\u65e5\u672c\u8a9e\u306e\u6587";  // five characters of three bytes
+  EXPECT_EQ(ComposeBody({japanese}, true, 7, TTextForm::Utf8),
+            (Lines{"\u65e5\u672c", "\u8a9e\u306e", "\u6587"}));
+  // A width below one character's size keeps whole characters still.
+  EXPECT_EQ(ComposeBody({"\u65e5\u672c"}, true, 2, TTextForm::Utf8), (Lines{"\u65e5", "\u672c"}));
+  EXPECT_EQ(ComposeBody({"\U0001F600 ab"}, true, 3, TTextForm::Utf8), (Lines{"\U0001F600", "ab"}));
+  // Words still wrap at blanks; the default form cuts bytes as before.
+  EXPECT_EQ(ComposeBody({"\u00e9t\u00e9 \u00e9t\u00e9"}, true, 6, TTextForm::Utf8),
+            (Lines{"\u00e9t\u00e9", "\u00e9t\u00e9"}));
+  EXPECT_EQ(ComposeBody({japanese}, true, 7),
+            (Lines{japanese.substr(0, 7), japanese.substr(7, 7), japanese.substr(14)}));
+}
+
 }  // namespace
 }  // namespace nx

@@ -261,5 +261,49 @@ TEST(ConnPosting, PostingAgainWithoutPrepareAppendsTheHeaderLinesOnceMore) {
   EXPECT_EQ(std::count(received.begin(), received.end(), "X-Newsreader: Newsvane 1.50"), 3);
 }
 
+// Unicode text goes out exactly so: 7-bit header lines of encoded words at most 75 characters long,
+// folded at 76, and a UTF-8 body; the default mode writes its 8-bit bytes as words of their charset.
+TEST(ConnPosting, UnicodeTextGoesOutAsEncodedWordsAndUtf8) {
+  ConnSession s;
+  Accepting(s).Expect("QUIT").Reply("205 bye");
+  s.Start();
+  s.conn->SetUnicodeText(true);
+  s.conn->SetFromName("M\u00fcller, J\u00f6rg");
+  s.conn->SetFromAddress("j@example.com");
+  s.conn->SetGroups("test.one");
+  s.conn->SetSubject("Re: \u041f\u0440\u0438\u0432\u0435\u0442 \u65e5\u672c\u8a9e \U0001F600 "
+                     "\u041f\u0440\u0438\u0432\u0435\u0442 \u65e5\u672c\u8a9e \U0001F600 end");
+  s.conn->SetBodyText("\u041f\u0440\u0438\u0432\u0435\u0442");
+  ASSERT_TRUE(s.conn->PostArticle()) << s.conn->Response();
+  EXPECT_TRUE(s.End().empty());
+  const Lines block = PostedBlock(s.server);
+  EXPECT_EQ(block[0], "From:     =?utf-8?Q?M=C3=BCller=2C_J=C3=B6rg?= <j@example.com>");
+  // After the plain "Re:" the line folds before a word of full length; each word holds whole characters.
+  const std::size_t subject = IndexOf(block, "Subject: Re:");
+  ASSERT_LT(subject + 2, block.size()) << testing::PrintToString(block);
+  EXPECT_EQ(block[subject + 1], " =?utf-8?B?0J/RgNC40LLQtdGCIOaXpeacrOiqniDwn5iAINCf0YDQuNCy0LXRgiDml6U=?=");
+  EXPECT_EQ(block[subject + 2], " =?utf-8?B?5pys6KqeIPCfmIA=?= end");
+  const Lines body = BodyOf(block);
+  EXPECT_EQ(body, Lines{"=D0=9F=D1=80=D0=B8=D0=B2=D0=B5=D1=82"});
+  EXPECT_NE(IndexOf(block, "Content-Type: text/plain; charset=\"utf-8\""), block.size());
+}
+
+TEST(ConnPosting, TheDefaultModeWritesEightBitHeadersAsWordsOfTheirCharset) {
+  ConnSession s;
+  Accepting(s).Expect("QUIT").Reply("205 bye");
+  s.Start();
+  Compose(*s.conn);
+  s.conn->SetFromName("Doe, John");
+  s.conn->SetSubject("Caf\xE9 5 \x80");
+  s.conn->SetCharSet(2);
+  s.conn->SetBodyText("5 \x80");
+  ASSERT_TRUE(s.conn->PostArticle()) << s.conn->Response();
+  EXPECT_TRUE(s.End().empty());
+  const Lines block = PostedBlock(s.server);
+  EXPECT_EQ(block[0], "From:     \"Doe, John\" <ann@example.com>");
+  EXPECT_NE(IndexOf(block, "Subject: =?windows-1252?Q?Caf=E9_5_=80?="), block.size());
+  EXPECT_NE(IndexOf(block, "Content-Type: text/plain; charset=\"windows-1252\""), block.size());
+}
+
 }  // namespace
 }  // namespace nx

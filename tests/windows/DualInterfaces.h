@@ -114,6 +114,8 @@ struct IConn : public IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_SecurityInfo(BSTR* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_UseOverview(VARIANT_BOOL* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_UseOverview(VARIANT_BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_UnicodeText(VARIANT_BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_UnicodeText(VARIANT_BOOL value) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetNextOverview(LONG intCount, VARIANT* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_ArticleDate(VARIANT* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_MaxCallTime(LONG* value) = 0;

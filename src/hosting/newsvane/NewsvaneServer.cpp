@@ -110,6 +110,8 @@ constexpr std::array ConnBindings{
     BindGet<&TConn::SecurityInfo>(70),
     BindGet<&TConn::UseOverview>(71),
     BindPut<&TConn::SetUseOverview>(71),
+    BindGet<&TConn::UnicodeText>(72),
+    BindPut<&TConn::SetUnicodeText>(72),
     BindMethod<&TConn::GetNextOverview>(74),
     BindGet<&TConn::ArticleDate>(75),
     BindGet<&TConn::MaxCallTime>(78),

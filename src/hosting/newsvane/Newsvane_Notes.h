@@ -77,6 +77,7 @@ inline constexpr TMemberNote IConnNotes[] = {
     {"CAFile", Escaping, "PEM file of roots trusted besides the system's."},
     {"SecurityInfo", Escaping, "Protocol and cipher of the TLS session; empty without one."},
     {"UseOverview", Escaping, "GetNextArticleHeaders reads whole ranges with OVER/XOVER when the server has them (default false)."},
+    {"UnicodeText", Escaping, "Strings are Unicode text, each article's text decoded from its own charsets and posts written as UTF-8 (default false: one character per byte through the ANSI code page)."},
     {"GetNextOverview", Escaping, "The next page of up to N index rows (number, subject, sender name, sender address, date in UTC, message id, references, bytes, lines), paged as GetNextArticleHeaders pages; the last element is empty."},
     {"ArticleDate", Escaping, "Date of the fetched article as a date in UTC; empty when it has none or it cannot be read."},
     {"MaxCallTime", Escaping, "Seconds any member that talks to the server may take in all (default 0: no bound); past it the call ends with \"Operation timed out\" and the connection closed."},

@@ -81,6 +81,7 @@ inline constexpr TMemberDesc IConnMembers[] = {
     NX_PROPERTY("CAFile", 69, VT_BSTR),
     PropertyGet("SecurityInfo", 70, VT_BSTR),
     NX_PROPERTY("UseOverview", 71, VT_BOOL),
+    NX_PROPERTY("UnicodeText", 72, VT_BOOL),
     Method("GetNextOverview", 74, VT_VARIANT, {"intCount", VT_I4}),
     PropertyGet("ArticleDate", 75, VT_VARIANT),
     NX_PROPERTY("MaxCallTime", 78, VT_I4),
