@@ -25,7 +25,7 @@ struct TLookup {
 std::mutex lookupsMutex;
 std::map<AsyncHandle, std::shared_ptr<TLookup>> lookups;
 // Our handles sit far above the socket library's, so the two never meet.
-AsyncHandle lastHandle = AsyncHandle{1} << 40;
+AsyncHandle lastHandle = AsyncHandle{1} << (sizeof(AsyncHandle) * 8 - 2);
 
 void Resolve(TLookup& lookup) {
   using GetAddrInfo = int(WSAAPI*)(const char*, const char*, const ADDRINFOA*, ADDRINFOA**);
