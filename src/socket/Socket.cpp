@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/MessageTable.h"
+#include "socket/DotBlock.h"
 #include "socket/IncomingBlock.h"
 #include "socket/SocketExceptions.h"
 
@@ -583,25 +584,6 @@ void TskSocket::FireProgress(std::int64_t transferred, std::int64_t expected) {
   OnProgress(*this, perc, static_cast<std::int32_t>(transferred));
 }
 
-namespace {
-
-// Removes the added dot at the start of every line of the block but its last.
-std::size_t Unstuff(char* block, std::size_t size) {
-  std::size_t read = 0;
-  std::size_t write = 0;
-  while (read < size) {
-    if (block[read] == '.' && read + 3 != size) ++read;
-    const void* lf = std::memchr(block + read, '\n', size - read);
-    const std::size_t next = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : size;
-    if (write != read) std::memmove(block + write, block + read, next - read);
-    write += next - read;
-    read = next;
-  }
-  return write;
-}
-
-}  // namespace
-
 void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   if (!Connected()) RaiseError(msgNotConnected);
   std::int64_t expectedBytes = expected;
@@ -637,10 +619,6 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
     Close();
     throw;
   }
-  const auto blockStart = static_cast<std::size_t>(stream.Size() - static_cast<std::int64_t>(block.Size()));
-  const std::size_t kept = Unstuff(stream.Memory() + blockStart, static_cast<std::size_t>(block.Size()));
-  stream.SetSize(static_cast<std::int64_t>(blockStart + kept));
-  stream.Seek(0, SeekOrigin::End);
 }
 
 void TskSocket::RaiseBlockTooLarge() {
@@ -655,7 +633,7 @@ void TskSocket::SendStream(TStream& stream) {
   stream.SetPosition(0);
   if (!LogFileName.empty() && SuppressBody) LogLines.push_back("Message body suppressed.");
   const std::int64_t size = stream.Size();
-  bool lineStart = true;
+  TDotStuffer stuffer;
   char chunk[SendChunkSize];
   std::string stuffed;
   std::size_t count = 0;
@@ -663,11 +641,7 @@ void TskSocket::SendStream(TStream& stream) {
     count = stream.Read(chunk, SendChunkSize);
     if (!LogFileName.empty() && !SuppressBody) LogLines.emplace_back(chunk, count);
     stuffed.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (lineStart && chunk[i] == '.') stuffed.push_back('.');
-      stuffed.push_back(chunk[i]);
-      lineStart = chunk[i] == '\n';
-    }
+    stuffer.Stuff(std::string_view(chunk, count), stuffed);
     timeCounter_.Start();
     SendBytes(stuffed.data(), stuffed.size(), true);
     timeCounter_.Stop();
