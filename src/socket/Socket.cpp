@@ -97,16 +97,9 @@ void TskSocket::SetWinsockLoaded(bool value) {
 }
 
 void TskSocket::ResetState() {
-  canceled_ = false;
+  events_ = {};
   timeCounter_.SetTimedOut(false);
   pendingRequest_ = 0;
-  errorPending_ = false;
-  hostFound_ = false;
-  serviceFound_ = false;
-  connectDone_ = false;
-  readable_ = false;
-  writable_ = false;
-  connectionClosed_ = false;
 }
 
 std::int32_t TskSocket::ReplyCode(const std::string& line) const {
@@ -119,42 +112,43 @@ std::int32_t TskSocket::ReplyCode(const std::string& line) const {
   return value;
 }
 
-void TskSocket::RaiseError(std::uint16_t number) {
-  if (number == 0) return;
+void TskSocket::Fail(TFailKind kind, std::string msg) {
   timeCounter_.Stop();
-  std::string msg = MessageText(number);
   if (OnError) OnError(*this, msg);
-  // A reset or ended connection, and a reply line that could not be read
-  // whole, leave nothing usable on this socket.
-  if (number == 10054 || number == msgConnectionClosed || number == msgReplyLineTooLong ||
-      number == msgZeroByteInReply) {
-    Close();
+  switch (kind) {
+    case TFailKind::Error: break;
+    case TFailKind::Lost: Close(); break;
+    case TFailKind::TimedOut:
+      // A pending lookup was given up before its wait ended, so only a blocking call may remain.
+      if (CloseOnTimeOutError) {
+        if (binding_.WSAIsBlocking()) binding_.WSACancelBlockingCall();
+        Close();
+      }
+      throw ETimedOutError(MessageText(msgTimedOut));
+    case TFailKind::Canceled: throw ECanceledError(MessageText(msgCanceled));
+    case TFailKind::Tls:
+      tls_.reset();
+      Close();
+      break;
   }
   throw ESocketError(msg);
 }
 
-void TskSocket::DoTimeOut() {
-  timeCounter_.Stop();
-  std::string msg = MessageText(msgTimedOut);
-  if (OnError) OnError(*this, msg);
-  if (CloseOnTimeOutError) {
-    if (pendingRequest_ != 0) binding_.WSACancelAsyncRequest(std::exchange(pendingRequest_, 0));
-    if (binding_.WSAIsBlocking()) binding_.WSACancelBlockingCall();
-    Close();
-  }
-  throw ETimedOutError(MessageText(msgTimedOut));
+void TskSocket::RaiseError(std::uint16_t number) {
+  // A reset or ended connection, and a reply line that could not be read
+  // whole, leave nothing usable on this socket.
+  const bool lost = number == 10054 || number == msgConnectionClosed || number == msgReplyLineTooLong ||
+                    number == msgZeroByteInReply;
+  if (number != 0) Fail(lost ? TFailKind::Lost : TFailKind::Error, MessageText(number));
 }
 
-void TskSocket::DoCancel() {
-  timeCounter_.Stop();
-  std::string msg = MessageText(msgCanceled);
-  if (OnError) OnError(*this, msg);
-  throw ECanceledError(MessageText(msgCanceled));
-}
+void TskSocket::DoTimeOut() { Fail(TFailKind::TimedOut, MessageText(msgTimedOut)); }
+
+void TskSocket::DoCancel() { Fail(TFailKind::Canceled, MessageText(msgCanceled)); }
 
 void TskSocket::Close() {
   if (!Connected()) return;
-  connectDone_ = false;
+  events_.connectDone = false;
   if (OnClosing) OnClosing(*this);
   const platform::SocketHandle socket = std::exchange(socket_, platform::InvalidSocket);
   input_.clear();
@@ -171,7 +165,7 @@ void TskSocket::Close() {
 }
 
 void TskSocket::Cancel() {
-  canceled_ = true;
+  events_.canceled = true;
   if (OnCancel) OnCancel(*this);
   if (pendingRequest_ != 0) binding_.WSACancelAsyncRequest(std::exchange(pendingRequest_, 0));
   Close();
@@ -202,23 +196,23 @@ void TskSocket::HandleNotification(const platform::Notification& notification) {
   // Completions of abandoned lookups and events of closed sockets are old news.
   if (!current) return;
   errorCode_ = error;
-  errorPending_ = error != 0;
+  events_.errorPending = error != 0;
   switch (notification.message) {
     case platform::HostLookupMessage:
-      hostFound_ = true;
+      events_.hostFound = true;
       foundAddresses_ = notification.addresses;
       break;
     case platform::ServiceLookupMessage:
-      serviceFound_ = true;
+      events_.serviceFound = true;
       foundPort_ = notification.port;
       break;
     case platform::SocketEventMessage:
       if (error != 0) break;
       switch (platform::NotificationEvent(notification.lParam)) {
-        case platform::EventRead: readable_ = true; break;
-        case platform::EventWrite: writable_ = true; break;
-        case platform::EventConnect: connectDone_ = true; break;
-        case platform::EventClose: connectionClosed_ = true; break;
+        case platform::EventRead: events_.readable = true; break;
+        case platform::EventWrite: events_.writable = true; break;
+        case platform::EventConnect: events_.connectDone = true; break;
+        case platform::EventClose: events_.connectionClosed = true; break;
         default: break;
       }
       break;
@@ -246,6 +240,14 @@ void TskSocket::WaitUntil(Done done) {
   while (!done()) WaitStep();
 }
 
+template <class Done>
+void TskSocket::Await(TWaitKind kind, Done done) {
+  timeCounter_.Start();
+  WaitUntil([&] { return done() || events_.canceled || timeCounter_.TimedOut(); });
+  timeCounter_.Stop();
+  RaiseWaitEnd(kind);
+}
+
 // The one place that orders the ends of a wait when more than one holds:
 // - the host lookup: a reported error, then the time-out, then Cancel;
 // - a wait for the peer (the connect, the first bytes of a reply or block):
@@ -256,19 +258,19 @@ void TskSocket::WaitUntil(Done done) {
 void TskSocket::RaiseWaitEnd(TWaitKind kind) {
   switch (kind) {
     case TWaitKind::HostLookup:
-      if (errorPending_) RaiseError(errorCode_);
+      if (events_.errorPending) RaiseError(errorCode_);
       if (timeCounter_.TimedOut()) DoTimeOut();
-      if (canceled_) DoCancel();
+      if (events_.canceled) DoCancel();
       break;
     case TWaitKind::Connect:
     case TWaitKind::FirstRead:
-      if (canceled_) DoCancel();
+      if (events_.canceled) DoCancel();
       if (timeCounter_.TimedOut()) DoTimeOut();
-      if (kind == TWaitKind::FirstRead && errorPending_) RaiseError(errorCode_);
+      if (kind == TWaitKind::FirstRead && events_.errorPending) RaiseError(errorCode_);
       break;
     case TWaitKind::Transfer:
       if (timeCounter_.TimedOut()) DoTimeOut();
-      if (canceled_) DoCancel();
+      if (events_.canceled) DoCancel();
       break;
   }
 }
@@ -285,7 +287,7 @@ void TskSocket::LookupHost() {
   pendingRequest_ = binding_.WSAAsyncGetHostByName(window_, platform::HostLookupMessage, host);
   if (pendingRequest_ == 0) RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
   timeCounter_.Start();
-  WaitUntil([this] { return hostFound_ || timeCounter_.TimedOut() || canceled_; });
+  WaitUntil([this] { return events_.hostFound || timeCounter_.TimedOut() || events_.canceled; });
   timeCounter_.Stop();
   pendingRequest_ = 0;
   RaiseWaitEnd(TWaitKind::HostLookup);
@@ -301,15 +303,15 @@ void TskSocket::LookupPort() {
     port_ = port;
     return;
   }
-  if (canceled_) DoCancel();
+  if (events_.canceled) DoCancel();
   pendingRequest_ = binding_.WSAAsyncGetServByName(window_, platform::ServiceLookupMessage, ServiceName, "tcp");
   if (pendingRequest_ != 0) {
     timeCounter_.Start();
-    WaitUntil([this] { return serviceFound_ || canceled_ || timeCounter_.TimedOut(); });
+    WaitUntil([this] { return events_.serviceFound || events_.canceled || timeCounter_.TimedOut(); });
     timeCounter_.Stop();
     pendingRequest_ = 0;
-    if (!errorPending_ && !timeCounter_.TimedOut()) {
-      if (canceled_) DoCancel();
+    if (!events_.errorPending && !timeCounter_.TimedOut()) {
+      if (events_.canceled) DoCancel();
       port_ = binding_.htons(foundPort_);
       return;
     }
@@ -320,11 +322,10 @@ void TskSocket::LookupPort() {
 }
 
 void TskSocket::Connect() {
-  if (canceled_) DoCancel();
+  if (events_.canceled) DoCancel();
   if (binding_.WSAAsyncSelect(socket_, window_, platform::SocketEventMessage, SocketEvents) != 0) {
     RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
   }
-  timeCounter_.Start();
   platform::SocketAddressIn address;
   address.port = binding_.htons(port_);
   address.address = address_;
@@ -333,9 +334,7 @@ void TskSocket::Connect() {
     if (code != platform::ErrorWouldBlock) RaiseError(static_cast<std::uint16_t>(code));
   }
   // A refused connection reports an error here, which does not end the wait.
-  WaitUntil([this] { return connectDone_ || canceled_ || timeCounter_.TimedOut(); });
-  timeCounter_.Stop();
-  RaiseWaitEnd(TWaitKind::Connect);
+  Await(TWaitKind::Connect, [this] { return events_.connectDone; });
 }
 
 void TskSocket::SendBytes(const char* data, std::size_t size, bool restartOnProgress) {
@@ -350,7 +349,7 @@ void TskSocket::SendBytes(const char* data, std::size_t size, bool restartOnProg
 
 void TskSocket::SendRaw(const char* data, std::size_t size, bool restartOnProgress) {
   std::size_t sent = 0;
-  while (sent < size && !timeCounter_.TimedOut() && !canceled_) {
+  while (sent < size && !timeCounter_.TimedOut() && !events_.canceled) {
     const int count = binding_.send(socket_, data + sent, static_cast<int>(std::min<std::size_t>(size - sent, 1 << 30)), 0);
     if (count >= 0) {
       sent += static_cast<std::size_t>(count);
@@ -359,9 +358,9 @@ void TskSocket::SendRaw(const char* data, std::size_t size, bool restartOnProgre
     }
     const int code = binding_.WSAGetLastError();
     if (code == platform::ErrorWouldBlock) {
-      writable_ = false;
-      WaitUntil([this] { return writable_ || canceled_ || timeCounter_.TimedOut(); });
-    } else if (!canceled_) {
+      events_.writable = false;
+      WaitUntil([this] { return events_.writable || events_.canceled || timeCounter_.TimedOut(); });
+    } else if (!events_.canceled) {
       RaiseError(static_cast<std::uint16_t>(code));
     }
   }
@@ -385,24 +384,24 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
     inputStart_ = 0;
   }
   // This receive answers the readable event; the next comes when more has arrived.
-  readable_ = false;
+  events_.readable = false;
   const std::size_t old = input_.size();
   input_.resize(old + maximum);
   const int count = tls_ != nullptr ? ReceiveDecrypted(input_.data() + old, maximum)
                                     : binding_.recv(socket_, input_.data() + old, static_cast<int>(maximum), 0);
   input_.resize(old + static_cast<std::size_t>(std::max(count, 0)));
   if (count > 0) {
-    lastReceiveEmpty_ = false;
+    events_.lastReceiveEmpty = false;
     return true;
   }
   if (count == 0) {
-    lastReceiveEmpty_ = true;
+    events_.lastReceiveEmpty = true;
     return false;
   }
-  lastReceiveEmpty_ = false;
+  events_.lastReceiveEmpty = false;
   // The TLS path raises its own errors and gives -1 only for "nothing yet".
   const int code = tls_ != nullptr ? platform::ErrorWouldBlock : binding_.WSAGetLastError();
-  if (code != platform::ErrorWouldBlock && !canceled_) RaiseError(static_cast<std::uint16_t>(code));
+  if (code != platform::ErrorWouldBlock && !events_.canceled) RaiseError(static_cast<std::uint16_t>(code));
   return false;
 }
 
@@ -415,7 +414,7 @@ int TskSocket::ReceiveDecrypted(char* buffer, std::size_t size) {
       case Result::Done: return static_cast<int>(count);
       case Result::Closed:
         // The peer's closing alert ends the connection as a closed socket would.
-        connectionClosed_ = true;
+        events_.connectionClosed = true;
         return 0;
       case Result::Failed: RaiseTlsFailure(tls_->Failure());
       case Result::NeedInput: break;
@@ -429,7 +428,7 @@ int TskSocket::ReceiveDecrypted(char* buffer, std::size_t size) {
     }
     if (got == 0) return 0;
     const int code = binding_.WSAGetLastError();
-    if (code != platform::ErrorWouldBlock && !canceled_) RaiseError(static_cast<std::uint16_t>(code));
+    if (code != platform::ErrorWouldBlock && !events_.canceled) RaiseError(static_cast<std::uint16_t>(code));
     return -1;
   }
 }
@@ -451,14 +450,7 @@ void TskSocket::RaiseTlsFailure(const platform::TlsFailure& failure) {
   RaiseTlsError(msg);
 }
 
-void TskSocket::RaiseTlsError(std::string msg) {
-  timeCounter_.Stop();
-  if (OnError) OnError(*this, msg);
-  // A broken session leaves nothing usable on this connection; no alert is owed.
-  tls_.reset();
-  Close();
-  throw ESocketError(msg);
-}
+void TskSocket::RaiseTlsError(std::string msg) { Fail(TFailKind::Tls, std::move(msg)); }
 
 void TskSocket::StartTls(const platform::TlsSettings& settings) {
   if (!Connected()) RaiseError(msgNotConnected);
@@ -486,7 +478,7 @@ void TskSocket::Handshake(platform::TlsSession& session) {
     const std::string hello = session.TakeOutgoing();
     SendRaw(hello.data(), hello.size(), false);
     if (timeCounter_.TimedOut()) DoTimeOut();
-    if (canceled_) DoCancel();
+    if (events_.canceled) DoCancel();
     if (result == Result::Done) break;
     if (result != Result::NeedInput) RaiseTlsFailure(session.Failure());
     const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
@@ -498,9 +490,9 @@ void TskSocket::Handshake(platform::TlsSession& session) {
     if (got == 0) RaiseTlsError(MessageText(msgTlsClosedInHandshake));
     const int code = binding_.WSAGetLastError();
     if (code != platform::ErrorWouldBlock) RaiseError(static_cast<std::uint16_t>(code));
-    readable_ = false;
+    events_.readable = false;
     WaitUntil([this] {
-      return readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() || errorPending_;
+      return events_.readable || events_.connectionClosed || events_.canceled || timeCounter_.TimedOut() || events_.errorPending;
     });
     RaiseWaitEnd(TWaitKind::FirstRead);
   }
@@ -518,16 +510,12 @@ void TskSocket::FirstReadWait() {
   // takes what is left and then finds the end. A TLS session may hold
   // decrypted bytes that no readable event announces, so there a receive
   // comes first.
-  if (tls_ != nullptr && inputStart_ == input_.size() && !canceled_ && !timeCounter_.TimedOut()) {
+  if (tls_ != nullptr && inputStart_ == input_.size() && !events_.canceled && !timeCounter_.TimedOut()) {
     ReceiveMore(ReplyAreaSize);
   }
-  timeCounter_.Start();
-  WaitUntil([this] {
-    return inputStart_ < input_.size() || readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() ||
-           errorPending_;
+  Await(TWaitKind::FirstRead, [this] {
+    return inputStart_ < input_.size() || events_.readable || events_.connectionClosed || events_.errorPending;
   });
-  timeCounter_.Stop();
-  RaiseWaitEnd(TWaitKind::FirstRead);
 }
 
 std::int32_t TskSocket::ReadReply(std::string& line) {
@@ -535,7 +523,7 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
   FirstReadWait();
   timeCounter_.Start();
   line.clear();
-  lastReceiveEmpty_ = false;
+  events_.lastReceiveEmpty = false;
   std::int32_t code = -1;
   try {
     std::size_t scanned = 0;
@@ -550,7 +538,7 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
       }
       scanned = limit;
       if (available >= ReplyAreaSize) RaiseError(msgReplyLineTooLong);
-      if (canceled_ || timeCounter_.TimedOut() || PeerEnded()) break;
+      if (events_.canceled || timeCounter_.TimedOut() || PeerEnded()) break;
       if (ReceiveDue() && ReceiveMore(ReplyAreaSize)) continue;
       if (!PeerEnded()) WaitStep();
     }
@@ -595,7 +583,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
     timeCounter_.Start();
     while (!block.Ended()) {
       const bool buffered = inputStart_ < input_.size();
-      if (!buffered && !canceled_ && !timeCounter_.TimedOut() && ReceiveDue()) ReceiveMore(DataAreaSize);
+      if (!buffered && !events_.canceled && !timeCounter_.TimedOut() && ReceiveDue()) ReceiveMore(DataAreaSize);
       FireProgress(static_cast<std::int64_t>(block.Size()), expectedBytes);
       if (inputStart_ < input_.size()) {
         inputStart_ += block.Take(std::string_view(input_).substr(inputStart_));
@@ -603,7 +591,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
         timeCounter_.Start();
         continue;
       }
-      if (canceled_ || timeCounter_.TimedOut() || PeerEnded()) break;
+      if (events_.canceled || timeCounter_.TimedOut() || PeerEnded()) break;
       WaitStep();
     }
     timeCounter_.Stop();
@@ -621,13 +609,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   }
 }
 
-void TskSocket::RaiseBlockTooLarge() {
-  timeCounter_.Stop();
-  std::string msg = MessageText(msgBlockTooLarge, std::to_string(MaxBlockSize));
-  if (OnError) OnError(*this, msg);
-  Close();
-  throw ESocketError(msg);
-}
+void TskSocket::RaiseBlockTooLarge() { Fail(TFailKind::Lost, MessageText(msgBlockTooLarge, std::to_string(MaxBlockSize))); }
 
 void TskSocket::SendStream(TStream& stream) {
   stream.SetPosition(0);
@@ -647,7 +629,7 @@ void TskSocket::SendStream(TStream& stream) {
     timeCounter_.Stop();
     const std::int64_t position = stream.Position();
     if (OnProgress) OnProgress(*this, size > 0 ? Percent(position, size) : 100, static_cast<std::int32_t>(position));
-  } while (count == SendChunkSize && !timeCounter_.TimedOut() && !canceled_);
+  } while (count == SendChunkSize && !timeCounter_.TimedOut() && !events_.canceled);
   RaiseWaitEnd(TWaitKind::Transfer);
   if (OnProgress) OnProgress(*this, 0, 0);
 }
