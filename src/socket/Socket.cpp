@@ -342,9 +342,12 @@ void TskSocket::SendBytes(const char* data, std::size_t size, bool restartOnProg
     SendRaw(data, size, restartOnProgress);
     return;
   }
-  if (tls_->Write(data, size) != platform::TlsSession::Result::Done) RaiseTlsFailure(tls_->Failure());
-  const std::string records = tls_->TakeOutgoing();
-  SendRaw(records.data(), records.size(), restartOnProgress);
+  platform::TlsSession& session = *tls_;
+  const auto result = RunTls(session, [&] { return session.Write(data, size); }, restartOnProgress);
+  // A send cut by the time-out or Cancel is raised by the caller, as without TLS.
+  if (result != platform::TlsSession::Result::Done && !timeCounter_.TimedOut() && !events_.canceled) {
+    RaiseTlsFailure(session.Failure());
+  }
 }
 
 void TskSocket::SendRaw(const char* data, std::size_t size, bool restartOnProgress) {
@@ -383,10 +386,11 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
     input_.clear();
     inputStart_ = 0;
   }
-  // This receive answers the readable event; the next comes when more has arrived.
-  events_.readable = false;
   const std::size_t old = input_.size();
   input_.resize(old + maximum);
+  // A receive answers the readable event; the next comes when more has arrived.
+  // A TLS session that still holds bytes may not receive at all, so it answers the event itself.
+  if (tls_ == nullptr) events_.readable = false;
   const int count = tls_ != nullptr ? ReceiveDecrypted(input_.data() + old, maximum)
                                     : binding_.recv(socket_, input_.data() + old, static_cast<int>(maximum), 0);
   input_.resize(old + static_cast<std::size_t>(std::max(count, 0)));
@@ -407,35 +411,39 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
 
 int TskSocket::ReceiveDecrypted(char* buffer, std::size_t size) {
   using Result = platform::TlsSession::Result;
-  char records[TlsRecordAreaSize];
-  for (;;) {
-    std::size_t count = 0;
-    switch (tls_->Read(buffer, size, count)) {
-      case Result::Done: return static_cast<int>(count);
-      case Result::Closed:
-        // The peer's closing alert ends the connection as a closed socket would.
-        events_.connectionClosed = true;
-        return 0;
-      case Result::Failed: RaiseTlsFailure(tls_->Failure());
-      case Result::NeedInput: break;
-    }
-    // A read may have produced an answer the protocol owes the peer.
-    FlushTls();
-    const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
-    if (got > 0) {
-      tls_->PutReceived(records, static_cast<std::size_t>(got));
-      continue;
-    }
-    if (got == 0) return 0;
-    const int code = binding_.WSAGetLastError();
-    if (code != platform::ErrorWouldBlock && !events_.canceled) RaiseError(static_cast<std::uint16_t>(code));
-    return -1;
+  platform::TlsSession& session = *tls_;
+  std::size_t count = 0;
+  switch (RunTls(session, [&] { return session.Read(buffer, size, count); }, false)) {
+    case Result::Done: return static_cast<int>(count);
+    case Result::Closed:
+      // The peer's closing alert, or its end of the connection, ends the connection as a closed socket would.
+      events_.connectionClosed = true;
+      return 0;
+    default: return -1;
   }
 }
 
-void TskSocket::FlushTls() {
-  const std::string records = tls_->TakeOutgoing();
-  if (!records.empty()) SendRaw(records.data(), records.size(), false);
+template <class Step>
+platform::TlsSession::Result TskSocket::RunTls(platform::TlsSession& session, Step step, bool restartOnProgress) {
+  using Result = platform::TlsSession::Result;
+  char records[TlsRecordAreaSize];
+  for (;;) {
+    const Result result = step();
+    const std::string outgoing = session.TakeOutgoing();
+    if (!outgoing.empty()) SendRaw(outgoing.data(), outgoing.size(), restartOnProgress);
+    if (result == Result::Failed) RaiseTlsFailure(session.Failure());
+    if (result != Result::NeedInput || timeCounter_.TimedOut() || events_.canceled) return result;
+    events_.readable = false;
+    const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
+    if (got == 0) return Result::Closed;
+    if (got < 0) {
+      const int code = binding_.WSAGetLastError();
+      if (code != platform::ErrorWouldBlock && !events_.canceled) RaiseError(static_cast<std::uint16_t>(code));
+      return Result::NeedInput;
+    }
+    session.PutReceived(records, static_cast<std::size_t>(got));
+    if (restartOnProgress) timeCounter_.Start();
+  }
 }
 
 void TskSocket::RaiseTlsFailure(const platform::TlsFailure& failure) {
@@ -471,30 +479,14 @@ void TskSocket::StartTls(const platform::TlsSettings& settings) {
 
 void TskSocket::Handshake(platform::TlsSession& session) {
   using Result = platform::TlsSession::Result;
-  char records[TlsRecordAreaSize];
   timeCounter_.Start();
   for (;;) {
-    const Result result = session.Handshake();
-    const std::string hello = session.TakeOutgoing();
-    SendRaw(hello.data(), hello.size(), false);
-    if (timeCounter_.TimedOut()) DoTimeOut();
-    if (events_.canceled) DoCancel();
+    const Result result = RunTls(session, [&] { return session.Handshake(); }, true);
+    RaiseWaitEnd(TWaitKind::Transfer);
     if (result == Result::Done) break;
-    if (result != Result::NeedInput) RaiseTlsFailure(session.Failure());
-    const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
-    if (got > 0) {
-      session.PutReceived(records, static_cast<std::size_t>(got));
-      timeCounter_.Start();
-      continue;
-    }
-    if (got == 0) RaiseTlsError(MessageText(msgTlsClosedInHandshake));
-    const int code = binding_.WSAGetLastError();
-    if (code != platform::ErrorWouldBlock) RaiseError(static_cast<std::uint16_t>(code));
-    events_.readable = false;
-    WaitUntil([this] {
-      return events_.readable || events_.connectionClosed || events_.canceled || timeCounter_.TimedOut() || events_.errorPending;
-    });
-    RaiseWaitEnd(TWaitKind::FirstRead);
+    if (result == Result::Closed) RaiseTlsError(MessageText(msgTlsClosedInHandshake));
+    Await(TWaitKind::FirstRead,
+          [this] { return events_.readable || events_.connectionClosed || events_.errorPending; });
   }
   timeCounter_.Stop();
 }
@@ -507,9 +499,10 @@ void TskSocket::FirstReadWait() {
   // readable event queued, which the next reply then answers with a receive
   // that finds nothing. Bytes left from the previous read end the wait at
   // once, and so does a connection the peer has closed: the read that follows
-  // takes what is left and then finds the end. A TLS session may hold
-  // decrypted bytes that no readable event announces, so there a receive
-  // comes first.
+  // takes what is left and then finds the end. Under TLS a receive comes
+  // first: the session may hold bytes that no readable event announces, and
+  // by the time a command is encrypted and sent its reply has mostly come, so
+  // the receive saves the wait.
   if (tls_ != nullptr && inputStart_ == input_.size() && !events_.canceled && !timeCounter_.TimedOut()) {
     ReceiveMore(ReplyAreaSize);
   }

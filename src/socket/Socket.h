@@ -130,9 +130,11 @@ class TskSocket {
   void SendBytes(const char* data, std::size_t size, bool restartOnProgress);
   void SendRaw(const char* data, std::size_t size, bool restartOnProgress);
   // Whether a receive can find anything: a readable event not yet answered
-  // by a receive, a closed connection's end, or a TLS session, which may hold
-  // decrypted bytes no event announces.
-  bool ReceiveDue() const { return events_.readable || events_.connectionClosed || tls_ != nullptr; }
+  // by a receive, a closed connection's end, or bytes the TLS session holds,
+  // which no event announces.
+  bool ReceiveDue() const {
+    return events_.readable || events_.connectionClosed || (tls_ != nullptr && tls_->PlainPending());
+  }
   // The peer has closed the connection and a receive found its end.
   bool PeerEnded() const { return events_.connectionClosed && events_.lastReceiveEmpty; }
   // Receives what is there into the buffer; false when nothing came. Sets lastReceiveEmpty_.
@@ -140,8 +142,15 @@ class TskSocket {
   // As recv does, but the plain bytes of the TLS session: a count, 0 when the
   // peer ended the session or the connection, -1 when nothing is there yet.
   int ReceiveDecrypted(char* buffer, std::size_t size);
-  // Sends what the TLS session has for the peer.
-  void FlushTls();
+  // The one loop of every TLS step (the handshake, a read, a write): runs
+  // the step, sends what the session then has for the peer, and while the
+  // step needs input gives it what has arrived and runs it again. Gives the
+  // step's result: NeedInput when nothing more has arrived (or the time ran
+  // out, or Cancel was called), Closed when the peer ended the session or the
+  // connection. A failed step ends the connection. restartOnProgress: bytes
+  // moved either way restart the time-out.
+  template <class Step>
+  platform::TlsSession::Result RunTls(platform::TlsSession& session, Step step, bool restartOnProgress);
   void Handshake(platform::TlsSession& session);
   // The one way a call fails: the error handler may change msg, then what
   // kind says is closed and thrown.
