@@ -45,25 +45,22 @@ class DotBlockFraming : public testing::TestWithParam<BlockCase> {};
 // last bytes or after them.
 const std::string Next = "223 0 <next>\r\n.\r\n";
 
-TEST_P(DotBlockFraming, EndsAtTheFinalLineWhateverTheSplit) {
+// The block and what follows it, cut at one point, at every point in turn,
+// then a byte at a time.
+TEST_P(DotBlockFraming, EndsAtTheFinalLineWhereverItIsCut) {
   const std::string bytes = GetParam().block + Next;
-  for (std::size_t split = 0; split <= bytes.size(); ++split) {
-    const std::string_view all(bytes);
-    const Framed framed = Frame({all.substr(0, split), all.substr(split)});
-    EXPECT_TRUE(framed.ended) << "split at " << split;
-    EXPECT_EQ(framed.taken, GetParam().block.size()) << "split at " << split;
-    EXPECT_EQ(framed.unstuffed, GetParam().stored) << "split at " << split;
+  const std::string_view all(bytes);
+  std::vector<std::vector<std::string_view>> cuttings;
+  for (std::size_t split = 0; split <= all.size(); ++split) cuttings.push_back({all.substr(0, split), all.substr(split)});
+  cuttings.emplace_back();
+  for (std::size_t i = 0; i < all.size(); ++i) cuttings.back().push_back(all.substr(i, 1));
+  for (const std::vector<std::string_view>& pieces : cuttings) {
+    const Framed framed = Frame(pieces);
+    const std::string how = pieces.size() == 2 ? "split at " + std::to_string(pieces[0].size()) : "a byte at a time";
+    EXPECT_TRUE(framed.ended) << how;
+    EXPECT_EQ(framed.taken, GetParam().block.size()) << how;
+    EXPECT_EQ(framed.unstuffed, GetParam().stored) << how;
   }
-}
-
-TEST_P(DotBlockFraming, EndsAtTheFinalLineAByteAtATime) {
-  const std::string bytes = GetParam().block + Next;
-  std::vector<std::string_view> pieces;
-  for (std::size_t i = 0; i < bytes.size(); ++i) pieces.push_back(std::string_view(bytes).substr(i, 1));
-  const Framed framed = Frame(pieces);
-  EXPECT_TRUE(framed.ended);
-  EXPECT_EQ(framed.taken, GetParam().block.size());
-  EXPECT_EQ(framed.unstuffed, GetParam().stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
