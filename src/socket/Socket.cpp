@@ -119,7 +119,7 @@ void TskSocket::Fail(TFailKind kind, std::string msg) {
     case TFailKind::Error: break;
     case TFailKind::Lost: Close(); break;
     case TFailKind::TimedOut:
-      // A pending lookup was given up before its wait ended, so only a blocking call may remain.
+      // Each lookup gives its request up before its wait's end is raised: only a blocking call may remain.
       if (CloseOnTimeOutError) {
         if (binding_.WSAIsBlocking()) binding_.WSACancelBlockingCall();
         Close();

@@ -137,7 +137,7 @@ class TskSocket {
   }
   // The peer has closed the connection and a receive found its end.
   bool PeerEnded() const { return events_.connectionClosed && events_.lastReceiveEmpty; }
-  // Receives what is there into the buffer; false when nothing came. Sets lastReceiveEmpty_.
+  // Receives what is there into the buffer; false when nothing came. Sets events_.lastReceiveEmpty.
   bool ReceiveMore(std::size_t maximum);
   // As recv does, but the plain bytes of the TLS session: a count, 0 when the
   // peer ended the session or the connection, -1 when nothing is there yet.
@@ -152,8 +152,9 @@ class TskSocket {
   template <class Step>
   platform::TlsSession::Result RunTls(platform::TlsSession& session, Step step, bool restartOnProgress);
   void Handshake(platform::TlsSession& session);
-  // The one way a call fails: the error handler may change msg, then what
-  // kind says is closed and thrown.
+  // The one way a call fails: the error handler sees msg and may change it
+  // (a time-out and a cancel throw their fixed texts), then what kind says
+  // is closed and thrown.
   [[noreturn]] void Fail(TFailKind kind, std::string msg);
   [[noreturn]] void RaiseTlsFailure(const platform::TlsFailure& failure);
   // Ends the connection with msg as the error.
