@@ -52,6 +52,9 @@ class TlsSession {
   virtual Result Read(char* buffer, std::size_t size, std::size_t& count) = 0;
   // Encrypts all of data for TakeOutgoing.
   virtual Result Write(const char* data, std::size_t size) = 0;
+  // Whether a Read may answer without more from the peer: the session holds
+  // decrypted bytes, received ones not yet decrypted, or the peer's end.
+  virtual bool PlainPending() const = 0;
   // Queues the closing alert of an established session; nothing otherwise.
   virtual void Close() = 0;
 

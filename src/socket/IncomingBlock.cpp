@@ -6,8 +6,6 @@ namespace nx {
 
 namespace {
 
-constexpr std::string_view Terminator = "\r\n.\r\n";
-constexpr std::string_view EmptyBlock = ".\r\n";
 // Pieces grow with the block by a quarter at a time, from a few receives to a size the C runtime
 // maps on its own and gives back to the system when freed.
 constexpr std::size_t SmallestPiece = std::size_t{64} << 10;
@@ -18,39 +16,18 @@ constexpr std::size_t LargestPiece = std::size_t{64} << 20;
 TIncomingBlock::TIncomingBlock(TMemoryStream& stream)
     : stream_(stream), start_(static_cast<std::size_t>(stream.Size())) {}
 
-std::uint64_t TIncomingBlock::LeastContent() const {
-  if (ended_) return size_ - EmptyBlock.size();
-  // Up to ".\r" of a final line may have come.
-  return size_ < 2 ? 0 : size_ - 2;
-}
-
 std::size_t TIncomingBlock::Take(std::string_view data) {
-  if (ended_ || data.empty()) return 0;
-  // The final line may have begun in the bytes before these, which tail_ keeps.
-  std::string joint = tail_;
-  joint.append(data.substr(0, Terminator.size() - 1));
-  std::size_t end = std::string_view::npos;
-  if (size_ < EmptyBlock.size() && joint.starts_with(EmptyBlock)) {
-    end = EmptyBlock.size() - static_cast<std::size_t>(size_);
-  } else if (const std::size_t at = joint.find(Terminator); at != std::string::npos) {
-    end = at + Terminator.size() - tail_.size();
-  } else if (const std::size_t inside = data.find(Terminator); inside != std::string_view::npos) {
-    end = inside + Terminator.size();
-  }
-  ended_ = end != std::string_view::npos;
-  const std::string_view kept = data.substr(0, end);
-  Store(kept);
-  size_ += kept.size();
-  tail_.append(kept.substr(kept.size() - std::min(kept.size(), Terminator.size() - 1)));
-  tail_.erase(0, tail_.size() - std::min(tail_.size(), Terminator.size() - 1));
-  return kept.size();
+  const std::uint64_t stored = Size();
+  const std::size_t taken = end_.Scan(data);
+  Store(data.substr(0, taken), stored);
+  return taken;
 }
 
-void TIncomingBlock::Store(std::string_view data) {
+void TIncomingBlock::Store(std::string_view data, std::uint64_t stored) {
   if (pieces_.empty()) {
     // A small block grows the stream as any writer would; it costs little to copy.
     const std::size_t room = std::max(stream_.Capacity() - static_cast<std::size_t>(stream_.Size()),
-                                      SmallestPiece - std::min(SmallestPiece, static_cast<std::size_t>(size_)));
+                                      SmallestPiece - std::min(SmallestPiece, static_cast<std::size_t>(stored)));
     const std::size_t fits = std::min(room, data.size());
     stream_.WriteBuffer(data.data(), fits);
     data.remove_prefix(fits);
@@ -58,7 +35,7 @@ void TIncomingBlock::Store(std::string_view data) {
   while (!data.empty()) {
     if (pieces_.empty() || pieces_.back().size() == pieces_.back().capacity()) {
       pieces_.emplace_back();
-      pieces_.back().reserve(std::clamp(static_cast<std::size_t>(size_ / 4), SmallestPiece, LargestPiece));
+      pieces_.back().reserve(std::clamp(static_cast<std::size_t>(stored / 4), SmallestPiece, LargestPiece));
     }
     std::string& piece = pieces_.back();
     const std::size_t fits = std::min(piece.capacity() - piece.size(), data.size());
@@ -68,13 +45,17 @@ void TIncomingBlock::Store(std::string_view data) {
 }
 
 void TIncomingBlock::Join() {
-  if (pieces_.empty()) return;
-  stream_.Reserve(start_ + static_cast<std::size_t>(size_));
-  for (std::string& piece : pieces_) {
-    stream_.WriteBuffer(piece.data(), piece.size());
-    std::string().swap(piece);
+  if (!pieces_.empty()) {
+    stream_.Reserve(start_ + static_cast<std::size_t>(Size()));
+    for (std::string& piece : pieces_) {
+      stream_.WriteBuffer(piece.data(), piece.size());
+      std::string().swap(piece);
+    }
+    pieces_.clear();
   }
-  pieces_.clear();
+  const std::size_t kept = UnstuffDotBlock(stream_.Memory() + start_, static_cast<std::size_t>(Size()));
+  stream_.SetSize(static_cast<std::int64_t>(start_ + kept));
+  stream_.Seek(0, SeekOrigin::End);
 }
 
 void TIncomingBlock::Discard() {

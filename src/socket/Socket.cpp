@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/MessageTable.h"
+#include "socket/DotBlock.h"
 #include "socket/IncomingBlock.h"
 #include "socket/ServerAddress.h"
 #include "socket/SocketExceptions.h"
@@ -78,16 +79,9 @@ void TskSocket::SetWinsockLoaded(bool value) {
 }
 
 void TskSocket::ResetState() {
-  canceled_ = false;
+  events_ = {};
   timeCounter_.SetTimedOut(false);
   pendingRequest_ = 0;
-  errorPending_ = false;
-  hostFound_ = false;
-  serviceFound_ = false;
-  connectDone_ = false;
-  readable_ = false;
-  writable_ = false;
-  connectionClosed_ = false;
 }
 
 std::int32_t TskSocket::ReplyCode(const std::string& line) const {
@@ -100,42 +94,43 @@ std::int32_t TskSocket::ReplyCode(const std::string& line) const {
   return value;
 }
 
-void TskSocket::RaiseError(std::uint16_t number) {
-  if (number == 0) return;
+void TskSocket::Fail(TFailKind kind, std::string msg) {
   timeCounter_.Stop();
-  std::string msg = MessageText(number);
   if (OnError) OnError(*this, msg);
-  // A reset or ended connection, and a reply line that could not be read
-  // whole, leave nothing usable on this socket.
-  if (number == 10054 || number == msgConnectionClosed || number == msgReplyLineTooLong ||
-      number == msgZeroByteInReply) {
-    Close();
+  switch (kind) {
+    case TFailKind::Error: break;
+    case TFailKind::Lost: Close(); break;
+    case TFailKind::TimedOut:
+      // Each lookup gives its request up before its wait's end is raised: only a blocking call may remain.
+      if (CloseOnTimeOutError) {
+        if (binding_.WSAIsBlocking()) binding_.WSACancelBlockingCall();
+        Close();
+      }
+      throw ETimedOutError(MessageText(msgTimedOut));
+    case TFailKind::Canceled: throw ECanceledError(MessageText(msgCanceled));
+    case TFailKind::Tls:
+      tls_.reset();
+      Close();
+      break;
   }
   throw ESocketError(msg);
 }
 
-void TskSocket::DoTimeOut() {
-  timeCounter_.Stop();
-  std::string msg = MessageText(msgTimedOut);
-  if (OnError) OnError(*this, msg);
-  if (CloseOnTimeOutError) {
-    if (pendingRequest_ != 0) binding_.WSACancelAsyncRequest(std::exchange(pendingRequest_, 0));
-    if (binding_.WSAIsBlocking()) binding_.WSACancelBlockingCall();
-    Close();
-  }
-  throw ETimedOutError(MessageText(msgTimedOut));
+void TskSocket::RaiseError(std::uint16_t number) {
+  // A reset or ended connection, and a reply line that could not be read
+  // whole, leave nothing usable on this socket.
+  const bool lost = number == 10054 || number == msgConnectionClosed || number == msgReplyLineTooLong ||
+                    number == msgZeroByteInReply;
+  if (number != 0) Fail(lost ? TFailKind::Lost : TFailKind::Error, MessageText(number));
 }
 
-void TskSocket::DoCancel() {
-  timeCounter_.Stop();
-  std::string msg = MessageText(msgCanceled);
-  if (OnError) OnError(*this, msg);
-  throw ECanceledError(MessageText(msgCanceled));
-}
+void TskSocket::DoTimeOut() { Fail(TFailKind::TimedOut, MessageText(msgTimedOut)); }
+
+void TskSocket::DoCancel() { Fail(TFailKind::Canceled, MessageText(msgCanceled)); }
 
 void TskSocket::Close() {
   if (!Connected()) return;
-  connectDone_ = false;
+  events_.connectDone = false;
   if (OnClosing) OnClosing(*this);
   const platform::SocketHandle socket = std::exchange(socket_, platform::InvalidSocket);
   input_.clear();
@@ -152,7 +147,7 @@ void TskSocket::Close() {
 }
 
 void TskSocket::Cancel() {
-  canceled_ = true;
+  events_.canceled = true;
   if (OnCancel) OnCancel(*this);
   if (pendingRequest_ != 0) binding_.WSACancelAsyncRequest(std::exchange(pendingRequest_, 0));
   Close();
@@ -182,23 +177,23 @@ void TskSocket::HandleNotification(const platform::Notification& notification) {
   // Completions of abandoned lookups and events of closed sockets are old news.
   if (!current) return;
   errorCode_ = error;
-  errorPending_ = error != 0;
+  events_.errorPending = error != 0;
   switch (notification.message) {
     case platform::AddressLookupMessage:
-      hostFound_ = true;
+      events_.hostFound = true;
       candidates_ = notification.found;
       break;
     case platform::ServiceLookupMessage:
-      serviceFound_ = true;
+      events_.serviceFound = true;
       foundPort_ = notification.port;
       break;
     case platform::SocketEventMessage:
       if (error != 0) break;
       switch (platform::NotificationEvent(notification.lParam)) {
-        case platform::EventRead: readable_ = true; break;
-        case platform::EventWrite: writable_ = true; break;
-        case platform::EventConnect: connectDone_ = true; break;
-        case platform::EventClose: connectionClosed_ = true; break;
+        case platform::EventRead: events_.readable = true; break;
+        case platform::EventWrite: events_.writable = true; break;
+        case platform::EventConnect: events_.connectDone = true; break;
+        case platform::EventClose: events_.connectionClosed = true; break;
         default: break;
       }
       break;
@@ -226,6 +221,14 @@ void TskSocket::WaitUntil(Done done) {
   while (!done()) WaitStep();
 }
 
+template <class Done>
+void TskSocket::Await(TWaitKind kind, Done done) {
+  timeCounter_.Start();
+  WaitUntil([&] { return done() || events_.canceled || timeCounter_.TimedOut(); });
+  timeCounter_.Stop();
+  RaiseWaitEnd(kind);
+}
+
 // The one place that orders the ends of a wait when more than one holds:
 // - the host lookup: a reported error, then the time-out, then Cancel;
 // - a wait for the peer (the connect, the first bytes of a reply or block):
@@ -236,19 +239,19 @@ void TskSocket::WaitUntil(Done done) {
 void TskSocket::RaiseWaitEnd(TWaitKind kind) {
   switch (kind) {
     case TWaitKind::HostLookup:
-      if (errorPending_) RaiseError(errorCode_);
+      if (events_.errorPending) RaiseError(errorCode_);
       if (timeCounter_.TimedOut()) DoTimeOut();
-      if (canceled_) DoCancel();
+      if (events_.canceled) DoCancel();
       break;
     case TWaitKind::Connect:
     case TWaitKind::FirstRead:
-      if (canceled_) DoCancel();
+      if (events_.canceled) DoCancel();
       if (timeCounter_.TimedOut()) DoTimeOut();
-      if (kind == TWaitKind::FirstRead && errorPending_) RaiseError(errorCode_);
+      if (kind == TWaitKind::FirstRead && events_.errorPending) RaiseError(errorCode_);
       break;
     case TWaitKind::Transfer:
       if (timeCounter_.TimedOut()) DoTimeOut();
-      if (canceled_) DoCancel();
+      if (events_.canceled) DoCancel();
       break;
   }
 }
@@ -270,7 +273,7 @@ void TskSocket::LookupHost() {
   pendingRequest_ = binding_.WSAAsyncGetAddrInfo(window_, platform::AddressLookupMessage, host);
   if (pendingRequest_ == 0) RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
   timeCounter_.Start();
-  WaitUntil([this] { return hostFound_ || timeCounter_.TimedOut() || canceled_; });
+  WaitUntil([this] { return events_.hostFound || timeCounter_.TimedOut() || events_.canceled; });
   timeCounter_.Stop();
   pendingRequest_ = 0;
   RaiseWaitEnd(TWaitKind::HostLookup);
@@ -286,15 +289,15 @@ void TskSocket::LookupPort() {
     port_ = port;
     return;
   }
-  if (canceled_) DoCancel();
+  if (events_.canceled) DoCancel();
   pendingRequest_ = binding_.WSAAsyncGetServByName(window_, platform::ServiceLookupMessage, ServiceName, "tcp");
   if (pendingRequest_ != 0) {
     timeCounter_.Start();
-    WaitUntil([this] { return serviceFound_ || canceled_ || timeCounter_.TimedOut(); });
+    WaitUntil([this] { return events_.serviceFound || events_.canceled || timeCounter_.TimedOut(); });
     timeCounter_.Stop();
     pendingRequest_ = 0;
-    if (!errorPending_ && !timeCounter_.TimedOut()) {
-      if (canceled_) DoCancel();
+    if (!events_.errorPending && !timeCounter_.TimedOut()) {
+      if (events_.canceled) DoCancel();
       port_ = binding_.htons(foundPort_);
       return;
     }
@@ -317,8 +320,8 @@ void TskSocket::Connect() {
 }
 
 bool TskSocket::ConnectTo(platform::SocketAddressIn address, bool last) {
-  if (canceled_) DoCancel();
-  errorPending_ = false;
+  if (events_.canceled) DoCancel();
+  events_.errorPending = false;
   if (binding_.WSAAsyncSelect(socket_, window_, platform::SocketEventMessage, SocketEvents) != 0) {
     RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
   }
@@ -331,9 +334,11 @@ bool TskSocket::ConnectTo(platform::SocketAddressIn address, bool last) {
   }
   // A refused connection reports an error here, which ends the wait only when
   // another address is left to try.
-  WaitUntil([&] { return connectDone_ || canceled_ || timeCounter_.TimedOut() || (errorPending_ && !last); });
+  WaitUntil([&] {
+    return events_.connectDone || events_.canceled || timeCounter_.TimedOut() || (events_.errorPending && !last);
+  });
   timeCounter_.Stop();
-  if (!last && !connectDone_ && !canceled_) {
+  if (!last && !events_.connectDone && !events_.canceled) {
     timeCounter_.SetTimedOut(false);
     return false;
   }
@@ -346,7 +351,7 @@ bool TskSocket::ConnectTo(platform::SocketAddressIn address, bool last) {
 
 void TskSocket::OpenAnotherSocket(int family) {
   binding_.closesocket(std::exchange(socket_, platform::InvalidSocket));
-  errorPending_ = false;
+  events_.errorPending = false;
   const platform::SocketHandle socket = binding_.socket(family, platform::SocketTypeStream, 0);
   if (socket == platform::InvalidSocket) RaiseError(static_cast<std::uint16_t>(binding_.WSAGetLastError()));
   socket_ = socket;
@@ -357,14 +362,17 @@ void TskSocket::SendBytes(const char* data, std::size_t size, bool restartOnProg
     SendRaw(data, size, restartOnProgress);
     return;
   }
-  if (tls_->Write(data, size) != platform::TlsSession::Result::Done) RaiseTlsFailure(tls_->Failure());
-  const std::string records = tls_->TakeOutgoing();
-  SendRaw(records.data(), records.size(), restartOnProgress);
+  platform::TlsSession& session = *tls_;
+  const auto result = RunTls(session, [&] { return session.Write(data, size); }, restartOnProgress);
+  // A send cut by the time-out or Cancel is raised by the caller, as without TLS.
+  if (result != platform::TlsSession::Result::Done && !timeCounter_.TimedOut() && !events_.canceled) {
+    RaiseTlsFailure(session.Failure());
+  }
 }
 
 void TskSocket::SendRaw(const char* data, std::size_t size, bool restartOnProgress) {
   std::size_t sent = 0;
-  while (sent < size && !timeCounter_.TimedOut() && !canceled_) {
+  while (sent < size && !timeCounter_.TimedOut() && !events_.canceled) {
     const int count = binding_.send(socket_, data + sent, static_cast<int>(std::min<std::size_t>(size - sent, 1 << 30)), 0);
     if (count >= 0) {
       sent += static_cast<std::size_t>(count);
@@ -373,9 +381,9 @@ void TskSocket::SendRaw(const char* data, std::size_t size, bool restartOnProgre
     }
     const int code = binding_.WSAGetLastError();
     if (code == platform::ErrorWouldBlock) {
-      writable_ = false;
-      WaitUntil([this] { return writable_ || canceled_ || timeCounter_.TimedOut(); });
-    } else if (!canceled_) {
+      events_.writable = false;
+      WaitUntil([this] { return events_.writable || events_.canceled || timeCounter_.TimedOut(); });
+    } else if (!events_.canceled) {
       RaiseError(static_cast<std::uint16_t>(code));
     }
   }
@@ -398,59 +406,64 @@ bool TskSocket::ReceiveMore(std::size_t maximum) {
     input_.clear();
     inputStart_ = 0;
   }
-  // This receive answers the readable event; the next comes when more has arrived.
-  readable_ = false;
   const std::size_t old = input_.size();
   input_.resize(old + maximum);
+  // A receive answers the readable event; the next comes when more has arrived.
+  // A TLS session that still holds bytes may not receive at all, so it answers the event itself.
+  if (tls_ == nullptr) events_.readable = false;
   const int count = tls_ != nullptr ? ReceiveDecrypted(input_.data() + old, maximum)
                                     : binding_.recv(socket_, input_.data() + old, static_cast<int>(maximum), 0);
   input_.resize(old + static_cast<std::size_t>(std::max(count, 0)));
   if (count > 0) {
-    lastReceiveEmpty_ = false;
+    events_.lastReceiveEmpty = false;
     return true;
   }
   if (count == 0) {
-    lastReceiveEmpty_ = true;
+    events_.lastReceiveEmpty = true;
     return false;
   }
-  lastReceiveEmpty_ = false;
+  events_.lastReceiveEmpty = false;
   // The TLS path raises its own errors and gives -1 only for "nothing yet".
   const int code = tls_ != nullptr ? platform::ErrorWouldBlock : binding_.WSAGetLastError();
-  if (code != platform::ErrorWouldBlock && !canceled_) RaiseError(static_cast<std::uint16_t>(code));
+  if (code != platform::ErrorWouldBlock && !events_.canceled) RaiseError(static_cast<std::uint16_t>(code));
   return false;
 }
 
 int TskSocket::ReceiveDecrypted(char* buffer, std::size_t size) {
   using Result = platform::TlsSession::Result;
-  char records[TlsRecordAreaSize];
-  for (;;) {
-    std::size_t count = 0;
-    switch (tls_->Read(buffer, size, count)) {
-      case Result::Done: return static_cast<int>(count);
-      case Result::Closed:
-        // The peer's closing alert ends the connection as a closed socket would.
-        connectionClosed_ = true;
-        return 0;
-      case Result::Failed: RaiseTlsFailure(tls_->Failure());
-      case Result::NeedInput: break;
-    }
-    // A read may have produced an answer the protocol owes the peer.
-    FlushTls();
-    const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
-    if (got > 0) {
-      tls_->PutReceived(records, static_cast<std::size_t>(got));
-      continue;
-    }
-    if (got == 0) return 0;
-    const int code = binding_.WSAGetLastError();
-    if (code != platform::ErrorWouldBlock && !canceled_) RaiseError(static_cast<std::uint16_t>(code));
-    return -1;
+  platform::TlsSession& session = *tls_;
+  std::size_t count = 0;
+  switch (RunTls(session, [&] { return session.Read(buffer, size, count); }, false)) {
+    case Result::Done: return static_cast<int>(count);
+    case Result::Closed:
+      // The peer's closing alert, or its end of the connection, ends the connection as a closed socket would.
+      events_.connectionClosed = true;
+      return 0;
+    default: return -1;
   }
 }
 
-void TskSocket::FlushTls() {
-  const std::string records = tls_->TakeOutgoing();
-  if (!records.empty()) SendRaw(records.data(), records.size(), false);
+template <class Step>
+platform::TlsSession::Result TskSocket::RunTls(platform::TlsSession& session, Step step, bool restartOnProgress) {
+  using Result = platform::TlsSession::Result;
+  char records[TlsRecordAreaSize];
+  for (;;) {
+    const Result result = step();
+    const std::string outgoing = session.TakeOutgoing();
+    if (!outgoing.empty()) SendRaw(outgoing.data(), outgoing.size(), restartOnProgress);
+    if (result == Result::Failed) RaiseTlsFailure(session.Failure());
+    if (result != Result::NeedInput || timeCounter_.TimedOut() || events_.canceled) return result;
+    events_.readable = false;
+    const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
+    if (got == 0) return Result::Closed;
+    if (got < 0) {
+      const int code = binding_.WSAGetLastError();
+      if (code != platform::ErrorWouldBlock && !events_.canceled) RaiseError(static_cast<std::uint16_t>(code));
+      return Result::NeedInput;
+    }
+    session.PutReceived(records, static_cast<std::size_t>(got));
+    if (restartOnProgress) timeCounter_.Start();
+  }
 }
 
 void TskSocket::RaiseTlsFailure(const platform::TlsFailure& failure) {
@@ -465,14 +478,7 @@ void TskSocket::RaiseTlsFailure(const platform::TlsFailure& failure) {
   RaiseTlsError(msg);
 }
 
-void TskSocket::RaiseTlsError(std::string msg) {
-  timeCounter_.Stop();
-  if (OnError) OnError(*this, msg);
-  // A broken session leaves nothing usable on this connection; no alert is owed.
-  tls_.reset();
-  Close();
-  throw ESocketError(msg);
-}
+void TskSocket::RaiseTlsError(std::string msg) { Fail(TFailKind::Tls, std::move(msg)); }
 
 void TskSocket::StartTls(const platform::TlsSettings& settings) {
   if (!Connected()) RaiseError(msgNotConnected);
@@ -493,30 +499,14 @@ void TskSocket::StartTls(const platform::TlsSettings& settings) {
 
 void TskSocket::Handshake(platform::TlsSession& session) {
   using Result = platform::TlsSession::Result;
-  char records[TlsRecordAreaSize];
   timeCounter_.Start();
   for (;;) {
-    const Result result = session.Handshake();
-    const std::string hello = session.TakeOutgoing();
-    SendRaw(hello.data(), hello.size(), false);
-    if (timeCounter_.TimedOut()) DoTimeOut();
-    if (canceled_) DoCancel();
+    const Result result = RunTls(session, [&] { return session.Handshake(); }, true);
+    RaiseWaitEnd(TWaitKind::Transfer);
     if (result == Result::Done) break;
-    if (result != Result::NeedInput) RaiseTlsFailure(session.Failure());
-    const int got = binding_.recv(socket_, records, static_cast<int>(sizeof records), 0);
-    if (got > 0) {
-      session.PutReceived(records, static_cast<std::size_t>(got));
-      timeCounter_.Start();
-      continue;
-    }
-    if (got == 0) RaiseTlsError(MessageText(msgTlsClosedInHandshake));
-    const int code = binding_.WSAGetLastError();
-    if (code != platform::ErrorWouldBlock) RaiseError(static_cast<std::uint16_t>(code));
-    readable_ = false;
-    WaitUntil([this] {
-      return readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() || errorPending_;
-    });
-    RaiseWaitEnd(TWaitKind::FirstRead);
+    if (result == Result::Closed) RaiseTlsError(MessageText(msgTlsClosedInHandshake));
+    Await(TWaitKind::FirstRead,
+          [this] { return events_.readable || events_.connectionClosed || events_.errorPending; });
   }
   timeCounter_.Stop();
 }
@@ -529,19 +519,16 @@ void TskSocket::FirstReadWait() {
   // readable event queued, which the next reply then answers with a receive
   // that finds nothing. Bytes left from the previous read end the wait at
   // once, and so does a connection the peer has closed: the read that follows
-  // takes what is left and then finds the end. A TLS session may hold
-  // decrypted bytes that no readable event announces, so there a receive
-  // comes first.
-  if (tls_ != nullptr && inputStart_ == input_.size() && !canceled_ && !timeCounter_.TimedOut()) {
+  // takes what is left and then finds the end. Under TLS a receive comes
+  // first: the session may hold bytes that no readable event announces, and
+  // by the time a command is encrypted and sent its reply has mostly come, so
+  // the receive saves the wait.
+  if (tls_ != nullptr && inputStart_ == input_.size() && !events_.canceled && !timeCounter_.TimedOut()) {
     ReceiveMore(ReplyAreaSize);
   }
-  timeCounter_.Start();
-  WaitUntil([this] {
-    return inputStart_ < input_.size() || readable_ || connectionClosed_ || canceled_ || timeCounter_.TimedOut() ||
-           errorPending_;
+  Await(TWaitKind::FirstRead, [this] {
+    return inputStart_ < input_.size() || events_.readable || events_.connectionClosed || events_.errorPending;
   });
-  timeCounter_.Stop();
-  RaiseWaitEnd(TWaitKind::FirstRead);
 }
 
 std::int32_t TskSocket::ReadReply(std::string& line) {
@@ -549,7 +536,7 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
   FirstReadWait();
   timeCounter_.Start();
   line.clear();
-  lastReceiveEmpty_ = false;
+  events_.lastReceiveEmpty = false;
   std::int32_t code = -1;
   try {
     std::size_t scanned = 0;
@@ -564,7 +551,7 @@ std::int32_t TskSocket::ReadReply(std::string& line) {
       }
       scanned = limit;
       if (available >= ReplyAreaSize) RaiseError(msgReplyLineTooLong);
-      if (canceled_ || timeCounter_.TimedOut() || PeerEnded()) break;
+      if (events_.canceled || timeCounter_.TimedOut() || PeerEnded()) break;
       if (ReceiveDue() && ReceiveMore(ReplyAreaSize)) continue;
       if (!PeerEnded()) WaitStep();
     }
@@ -598,25 +585,6 @@ void TskSocket::FireProgress(std::int64_t transferred, std::int64_t expected) {
   OnProgress(*this, perc, static_cast<std::int32_t>(transferred));
 }
 
-namespace {
-
-// Removes the added dot at the start of every line of the block but its last.
-std::size_t Unstuff(char* block, std::size_t size) {
-  std::size_t read = 0;
-  std::size_t write = 0;
-  while (read < size) {
-    if (block[read] == '.' && read + 3 != size) ++read;
-    const void* lf = std::memchr(block + read, '\n', size - read);
-    const std::size_t next = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : size;
-    if (write != read) std::memmove(block + write, block + read, next - read);
-    write += next - read;
-    read = next;
-  }
-  return write;
-}
-
-}  // namespace
-
 void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
   if (!Connected()) RaiseError(msgNotConnected);
   std::int64_t expectedBytes = expected;
@@ -628,7 +596,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
     timeCounter_.Start();
     while (!block.Ended()) {
       const bool buffered = inputStart_ < input_.size();
-      if (!buffered && !canceled_ && !timeCounter_.TimedOut() && ReceiveDue()) ReceiveMore(DataAreaSize);
+      if (!buffered && !events_.canceled && !timeCounter_.TimedOut() && ReceiveDue()) ReceiveMore(DataAreaSize);
       FireProgress(static_cast<std::int64_t>(block.Size()), expectedBytes);
       if (inputStart_ < input_.size()) {
         inputStart_ += block.Take(std::string_view(input_).substr(inputStart_));
@@ -636,7 +604,7 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
         timeCounter_.Start();
         continue;
       }
-      if (canceled_ || timeCounter_.TimedOut() || PeerEnded()) break;
+      if (events_.canceled || timeCounter_.TimedOut() || PeerEnded()) break;
       WaitStep();
     }
     timeCounter_.Stop();
@@ -652,25 +620,15 @@ void TskSocket::ReadData(TMemoryStream& stream, std::int32_t expected) {
     Close();
     throw;
   }
-  const auto blockStart = static_cast<std::size_t>(stream.Size() - static_cast<std::int64_t>(block.Size()));
-  const std::size_t kept = Unstuff(stream.Memory() + blockStart, static_cast<std::size_t>(block.Size()));
-  stream.SetSize(static_cast<std::int64_t>(blockStart + kept));
-  stream.Seek(0, SeekOrigin::End);
 }
 
-void TskSocket::RaiseBlockTooLarge() {
-  timeCounter_.Stop();
-  std::string msg = MessageText(msgBlockTooLarge, std::to_string(MaxBlockSize));
-  if (OnError) OnError(*this, msg);
-  Close();
-  throw ESocketError(msg);
-}
+void TskSocket::RaiseBlockTooLarge() { Fail(TFailKind::Lost, MessageText(msgBlockTooLarge, std::to_string(MaxBlockSize))); }
 
 void TskSocket::SendStream(TStream& stream) {
   stream.SetPosition(0);
   if (!LogFileName.empty() && SuppressBody) LogLines.push_back("Message body suppressed.");
   const std::int64_t size = stream.Size();
-  bool lineStart = true;
+  TDotStuffer stuffer;
   char chunk[SendChunkSize];
   std::string stuffed;
   std::size_t count = 0;
@@ -678,17 +636,13 @@ void TskSocket::SendStream(TStream& stream) {
     count = stream.Read(chunk, SendChunkSize);
     if (!LogFileName.empty() && !SuppressBody) LogLines.emplace_back(chunk, count);
     stuffed.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (lineStart && chunk[i] == '.') stuffed.push_back('.');
-      stuffed.push_back(chunk[i]);
-      lineStart = chunk[i] == '\n';
-    }
+    stuffer.Stuff(std::string_view(chunk, count), stuffed);
     timeCounter_.Start();
     SendBytes(stuffed.data(), stuffed.size(), true);
     timeCounter_.Stop();
     const std::int64_t position = stream.Position();
     if (OnProgress) OnProgress(*this, size > 0 ? Percent(position, size) : 100, static_cast<std::int32_t>(position));
-  } while (count == SendChunkSize && !timeCounter_.TimedOut() && !canceled_);
+  } while (count == SendChunkSize && !timeCounter_.TimedOut() && !events_.canceled);
   RaiseWaitEnd(TWaitKind::Transfer);
   if (OnProgress) OnProgress(*this, 0, 0);
 }

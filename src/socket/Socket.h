@@ -83,8 +83,8 @@ class TskSocket {
   std::uint32_t Address() const { return address_; }
   std::uint16_t Port() const { return port_; }
   std::uint16_t ErrorCode() const { return errorCode_; }
-  bool Canceled() const { return canceled_; }
-  bool ConnectionClosed() const { return connectionClosed_; }
+  bool Canceled() const { return events_.canceled; }
+  bool ConnectionClosed() const { return events_.connectionClosed; }
 
  protected:
   void CheckServer();
@@ -99,12 +99,38 @@ class TskSocket {
   void OpenAnotherSocket(int family);
 
  private:
-  template <class Done>
-  void WaitUntil(Done done);
-  void WaitStep(bool block = true);
-  void HandleNotification(const platform::Notification& notification);
   // The kinds of wait, which report why they ended in different orders.
   enum class TWaitKind { HostLookup, Connect, FirstRead, Transfer };
+  // How a failure ends the call: what it throws and what it closes.
+  enum class TFailKind {
+    Error,     // ESocketError; the connection stays
+    Lost,      // ESocketError; nothing usable is left on the connection, which closes
+    TimedOut,  // ETimedOutError; closes the connection when CloseOnTimeOutError
+    Canceled,  // ECanceledError
+    Tls,       // ESocketError; the broken session goes without a closing alert, and the connection with it
+  };
+  // What the socket's notifications and Cancel have said since ResetState.
+  struct TEvents {
+    bool canceled = false;
+    bool hostFound = false;
+    bool serviceFound = false;
+    bool connectDone = false;
+    bool readable = false;
+    bool writable = false;
+    bool connectionClosed = false;
+    bool errorPending = false;
+    // The last receive found the end of the connection.
+    bool lastReceiveEmpty = false;
+  };
+
+  template <class Done>
+  void WaitUntil(Done done);
+  // Waits under the time-out until done holds, Cancel is called or the time
+  // runs out, then raises why a wait of kind ended if it did not end well.
+  template <class Done>
+  void Await(TWaitKind kind, Done done);
+  void WaitStep(bool block = true);
+  void HandleNotification(const platform::Notification& notification);
   // Raises why a wait of kind ended, if it did not end well.
   void RaiseWaitEnd(TWaitKind kind);
   void FirstReadWait();
@@ -112,19 +138,32 @@ class TskSocket {
   void SendBytes(const char* data, std::size_t size, bool restartOnProgress);
   void SendRaw(const char* data, std::size_t size, bool restartOnProgress);
   // Whether a receive can find anything: a readable event not yet answered
-  // by a receive, a closed connection's end, or a TLS session, which may hold
-  // decrypted bytes no event announces.
-  bool ReceiveDue() const { return readable_ || connectionClosed_ || tls_ != nullptr; }
+  // by a receive, a closed connection's end, or bytes the TLS session holds,
+  // which no event announces.
+  bool ReceiveDue() const {
+    return events_.readable || events_.connectionClosed || (tls_ != nullptr && tls_->PlainPending());
+  }
   // The peer has closed the connection and a receive found its end.
-  bool PeerEnded() const { return connectionClosed_ && lastReceiveEmpty_; }
-  // Receives what is there into the buffer; false when nothing came. Sets lastReceiveEmpty_.
+  bool PeerEnded() const { return events_.connectionClosed && events_.lastReceiveEmpty; }
+  // Receives what is there into the buffer; false when nothing came. Sets events_.lastReceiveEmpty.
   bool ReceiveMore(std::size_t maximum);
   // As recv does, but the plain bytes of the TLS session: a count, 0 when the
   // peer ended the session or the connection, -1 when nothing is there yet.
   int ReceiveDecrypted(char* buffer, std::size_t size);
-  // Sends what the TLS session has for the peer.
-  void FlushTls();
+  // The one loop of every TLS step (the handshake, a read, a write): runs
+  // the step, sends what the session then has for the peer, and while the
+  // step needs input gives it what has arrived and runs it again. Gives the
+  // step's result: NeedInput when nothing more has arrived (or the time ran
+  // out, or Cancel was called), Closed when the peer ended the session or the
+  // connection. A failed step ends the connection. restartOnProgress: bytes
+  // moved either way restart the time-out.
+  template <class Step>
+  platform::TlsSession::Result RunTls(platform::TlsSession& session, Step step, bool restartOnProgress);
   void Handshake(platform::TlsSession& session);
+  // The one way a call fails: the error handler sees msg and may change it
+  // (a time-out and a cancel throw their fixed texts), then what kind says
+  // is closed and thrown.
+  [[noreturn]] void Fail(TFailKind kind, std::string msg);
   [[noreturn]] void RaiseTlsFailure(const platform::TlsFailure& failure);
   // Ends the connection with msg as the error.
   [[noreturn]] void RaiseTlsError(std::string msg);
@@ -145,16 +184,8 @@ class TskSocket {
   std::vector<platform::SocketAddressIn> candidates_;
   bool hostLookedUp_ = false;
   std::uint16_t foundPort_ = 0;
-  bool canceled_ = false;
-  bool hostFound_ = false;
-  bool serviceFound_ = false;
-  bool connectDone_ = false;
-  bool readable_ = false;
-  bool writable_ = false;
-  bool connectionClosed_ = false;
-  bool errorPending_ = false;
+  TEvents events_;
   std::uint16_t errorCode_ = 0;
-  bool lastReceiveEmpty_ = false;
   // Received and not yet consumed: input_[inputStart_, end).
   std::string input_;
   std::size_t inputStart_ = 0;

@@ -36,6 +36,9 @@ struct BlockCase {
 
 class SocketReadData : public testing::TestWithParam<BlockCase> {};
 
+// The framing itself, split at every point, is tested in DotBlockTest; these
+// cases show that the socket feeds it what arrives, receive by receive.
+
 TEST_P(SocketReadData, StoresTheBlockUnstuffedWithItsFinalLine) {
   FakeServer server;
   server.Accept();
@@ -56,10 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"EmptyList", {".\r\n"}, ".\r\n"},
         BlockCase{"Lines", {"a\r\nb\r\n.\r\n"}, "a\r\nb\r\n.\r\n"},
         BlockCase{"DotStuffed", {"..a\r\n...\r\n..\r\nb.\r\n.\r\n"}, ".a\r\n..\r\n.\r\nb.\r\n.\r\n"},
-        BlockCase{"FinalSplitAfterCrLf", {"x\r\n", ".\r\n"}, "x\r\n.\r\n"},
         BlockCase{"FinalSplitInside", {"x\r\n.", "\r", "\n"}, "x\r\n.\r\n"},
-        BlockCase{"FinalSplitBeforeDot", {"x\r", "\n.\r\n"}, "x\r\n.\r\n"},
-        BlockCase{"EmptyListSplit", {".", "\r\n"}, ".\r\n"},
         BlockCase{"DotLineIsNotTheEnd", {"a\r\n.b\r\n", "..\r\n.\r\n"}, "a\r\nb\r\n.\r\n.\r\n"},
         BlockCase{"BinaryBytes", {std::string("\0\xff\r\n\r\n.\r\n", 9)}, std::string("\0\xff\r\n\r\n.\r\n", 9)}),
     [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });

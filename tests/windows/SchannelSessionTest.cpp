@@ -96,6 +96,8 @@ class Connection {
       lastRead_ = tls_->Read(buffer, sizeof buffer, count);
       if (lastRead_ == Result::Done) {
         plain_.append(buffer, count);
+        // A full buffer from a larger record leaves the rest in the session.
+        if (count == sizeof buffer && tls_->PlainPending()) ++heldAfterFullRead_;
       } else if (lastRead_ != Result::NeedInput || (Send(), !Receive())) {
         return {};
       }
@@ -119,6 +121,7 @@ class Connection {
   }
 
   Result LastRead() const { return lastRead_; }
+  int HeldAfterFullRead() const { return heldAfterFullRead_; }
 
   // Queues the closing alert and sends it; the number of bytes it took.
   std::size_t Close() {
@@ -147,6 +150,7 @@ class Connection {
   std::unique_ptr<TlsSession> tls_;
   std::string plain_;
   Result lastRead_ = Result::Done;
+  int heldAfterFullRead_ = 0;
 };
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
@@ -176,6 +180,8 @@ void ReadsNewsOverTls(int port, const std::string& caFile) {
   const std::string article = c.ReadBlock();
   Check(article.size() > 50000 && article.find("\nMessage-ID: ") != std::string::npos,
         "a large article arrives whole: " + std::to_string(article.size()) + " bytes");
+  Check(c.HeldAfterFullRead() > 0, "the session says it holds the rest of a record read in parts");
+  Check(!c.Tls().PlainPending(), "the session holds nothing once the article's last record is read");
   Check(StartsWith(c.Command("QUIT"), "205"), "QUIT");
   // The server's closing alert (or its hang-up) ends the session; ours goes out.
   Check(c.ReadLine().empty(), "nothing after the closing answer");

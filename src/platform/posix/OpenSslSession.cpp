@@ -113,6 +113,10 @@ class OpenSslSession final : public TlsSession {
     return Outcome(0);
   }
 
+  bool PlainPending() const override {
+    return SSL_has_pending(ssl_.get()) == 1 || (incoming_ != nullptr && BIO_ctrl_pending(incoming_) > 0);
+  }
+
   void Close() override {
     if (!established_) return;
     established_ = false;

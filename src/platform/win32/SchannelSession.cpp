@@ -151,6 +151,8 @@ class SchannelSession final : public TlsSession {
     return Result::Done;
   }
 
+  bool PlainPending() const override { return plainStart_ < plain_.size() || !incoming_.empty() || peerClosed_; }
+
   Result Write(const char* data, std::size_t size) override {
     if (!established_ || failure_.fault != TlsFault::None) return Result::Failed;
     while (size > 0) {
