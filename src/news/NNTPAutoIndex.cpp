@@ -19,6 +19,7 @@ std::int32_t CountOf(const std::string& text) {
 }  // namespace
 
 TConn::TVariant TConn::GetNextOverview(std::int32_t intCount) {
+  const TCallTimeBound bound(nntp_->TimeCounter());
   nntp_->RetrieveNextIndexRows(intCount);
   const TnxNgInfoList& records = nntp_->HeaderList();
   TVariant::Array rows;
