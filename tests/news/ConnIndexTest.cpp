@@ -149,6 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"ZoneAheadCountsBack", {"Date: Tue, 1 Dec 2026 12:30:00 +0230"}, Date(kDecemberFirst)},
                     DateCase{"ObsoleteForm", {"Date: 1 Dec 26 05:00 EST"}, Date(kDecemberFirst)},
                     DateCase{"Folded", {"Date: Tue, 1 Dec 2026", " 10:00:00 GMT"}, Date(kDecemberFirst)},
+                    // The last moment an automation date can hold, and a valid date past it in UTC.
+                    DateCase{"LastAutomationDate", {"Date: Fri, 31 Dec 9999 23:59:59 +0000"},
+                             Date(2958466 - 1 / 86400.0)},
+                    DateCase{"PastTheAutomationDates", {"Date: Fri, 31 Dec 9999 23:30:00 -0100"}, TVariant()},
                     DateCase{"Missing", {}, TVariant()},
                     DateCase{"Unreadable", {"Date: the first of December"}, TVariant()}),
     [](const testing::TestParamInfo<DateCase>& info) { return info.param.name; });

@@ -88,6 +88,15 @@ std::vector<TrickleCase> TrickleCases() {
          if (!selected(conn)) return conn.Response();
          return test::MessageOf<Exception>([&] { conn.GetNextArticleHeaders(5); });
        }},
+      {"IndexPage", 0,
+       [=](FakeServer& server) {
+         inGroup(server).Expect("CAPABILITIES").Reply("101 list").Send("VERSION 2\r\nOVER\r\n.\r\n")
+             .Expect("OVER 1-6").Reply("224 overview").TrickleUntilClosed(Trickled, TrickleIntervalMs);
+       },
+       [=](TConn& conn) {
+         if (!selected(conn)) return conn.Response();
+         return test::MessageOf<Exception>([&] { conn.GetNextOverview(5); });
+       }},
   };
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <new>
 #include <ostream>
@@ -12,8 +13,8 @@
 #include "TestHelpers.h"
 #include "socket/Socket.h"
 #include "socket/SocketExceptions.h"
+#include "socket/TimeCounter.h"
 #include "core/TempFileStream.h"
-#include "TestHelpers.h"
 
 namespace nx {
 namespace {
@@ -178,6 +179,52 @@ TEST(SocketReadData, APeerClosingMidBlockEndsTheReadAtOnce) {
   EXPECT_FALSE(socket.Connected());
   EXPECT_TRUE(server.Finish().empty());
 }
+
+struct MidBlockEndCase {
+  const char* name;
+  std::function<void(FakeServer&)> rest;  // what follows the first part of the block
+  std::int32_t timeOut;
+  std::int32_t maxCallTime;
+  std::string message;
+};
+
+void PrintTo(const MidBlockEndCase& c, std::ostream* os) { *os << c.name; }
+
+class SocketReadDataEndedMidBlock : public testing::TestWithParam<MidBlockEndCase> {};
+
+// However a block stops arriving, its part so far is not kept, and the rest
+// of it cannot be read as the replies to later commands: the connection ends.
+TEST_P(SocketReadDataEndedMidBlock, LeavesTheStreamAsItWasAndCloses) {
+  const MidBlockEndCase& c = GetParam();
+  FakeServer server;
+  server.Accept().Send("first line\r\nsecond li");
+  c.rest(server);
+  TskSocket socket;
+  socket.TimeCounter().SetTimeOut(c.timeOut);
+  socket.TimeCounter().SetMaxCallTime(c.maxCallTime);
+  Connect(socket, server);
+  std::vector<std::string> errors;
+  socket.OnError = [&](TskSocket&, std::string& msg) { errors.push_back(msg); };
+  TMemoryStream stream;
+  stream.WriteString("before\r\n");
+  const TCallTimeBound bound(socket.TimeCounter());
+  EXPECT_EQ(MessageOf<Exception>([&] { socket.ReadData(stream, -1); }), c.message);
+  EXPECT_EQ(errors, std::vector<std::string>{c.message});
+  EXPECT_EQ(stream.View(), "before\r\n");
+  EXPECT_FALSE(socket.Connected());
+  EXPECT_TRUE(server.Finish().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SocketReadDataEndedMidBlock,
+    testing::Values(MidBlockEndCase{"Silence", [](FakeServer& server) { server.Stall(1500); }, 1, 0,
+                                    "Operation timed out"},
+                    MidBlockEndCase{"TrickleBeyondTheCallsBound",
+                                    [](FakeServer& server) { server.TrickleUntilClosed(std::string(320, 'x'), 50); },
+                                    5, 1, "Operation timed out"},
+                    MidBlockEndCase{"PeerClosed", [](FakeServer& server) { server.CloseConnection(); }, 30, 0,
+                                    "Connection closed by the server"}),
+    [](const testing::TestParamInfo<MidBlockEndCase>& info) { return info.param.name; });
 
 struct LimitCase {
   const char* name;

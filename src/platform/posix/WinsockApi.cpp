@@ -168,31 +168,11 @@ AsyncHandle StartLookup(NotificationWindow* window, unsigned message, Lookup loo
   return handle;
 }
 
-bool ResolveHost(const char* name, std::vector<std::uint32_t>* addresses, int* error) {
+// The addresses of name that the resolver gives for family (AF_INET, or
+// AF_UNSPEC for IPv6 and IPv4 alike), in its order.
+bool Resolve(const char* name, int family, std::vector<SocketAddressIn>* found, int* error) {
   addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* result = nullptr;
-  const int status = ::getaddrinfo(name, nullptr, &hints, &result);
-  if (status != 0) {
-    *error = ToLookupError(status);
-    return false;
-  }
-  for (const addrinfo* entry = result; entry != nullptr; entry = entry->ai_next) {
-    addresses->push_back(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
-  }
-  ::freeaddrinfo(result);
-  if (addresses->empty()) {
-    *error = ErrorNoData;
-    return false;
-  }
-  return true;
-}
-
-// Every IPv6 and IPv4 address of name, in the resolver's order.
-bool ResolveAddresses(const char* name, std::vector<SocketAddressIn>* found, int* error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
+  hints.ai_family = family;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* result = nullptr;
   const int status = ::getaddrinfo(name, nullptr, &hints, &result);
@@ -219,6 +199,13 @@ bool ResolveAddresses(const char* name, std::vector<SocketAddressIn>* found, int
     *error = ErrorNoData;
     return false;
   }
+  return true;
+}
+
+bool ResolveHost(const char* name, std::vector<std::uint32_t>* addresses, int* error) {
+  std::vector<SocketAddressIn> found;
+  if (!Resolve(name, AF_INET, &found, error)) return false;
+  for (const SocketAddressIn& address : found) addresses->push_back(address.address);
   return true;
 }
 
@@ -346,7 +333,7 @@ AsyncHandle StandInAsyncGetHostByName(NotificationWindow* window, unsigned messa
 AsyncHandle StandInAsyncGetAddrInfo(NotificationWindow* window, unsigned message, const char* name) {
   return StartLookup(window, message, [name = std::string(name != nullptr ? name : "")](Notification& done) {
     int error = 0;
-    if (!ResolveAddresses(name.c_str(), &done.found, &error)) done.lParam = static_cast<std::uint32_t>(error) << 16;
+    if (!Resolve(name.c_str(), AF_UNSPEC, &done.found, &error)) done.lParam = static_cast<std::uint32_t>(error) << 16;
   });
 }
 

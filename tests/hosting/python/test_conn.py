@@ -124,6 +124,16 @@ def test_group_names_are_an_array_ending_with_empty(conn, news_server):
     assert "test.one" in groups and "." not in groups
 
 
+def fetch_posted(reader, subject):
+    """Fetches the article with subject: the server numbers a post, so it is
+    looked for among the group's newest articles."""
+    newest = reader.LastArticle
+    found = [n for n in range(newest, max(reader.FirstArticle, newest - 20) - 1, -1)
+             if reader.GetArticleByNumber(n) and reader.Subject == subject]
+    assert found, reader.Response
+    assert reader.GetArticleByNumber(found[0]) is True
+
+
 def test_post_with_attachment_and_read_it_back(conn, news_server, tmp_path):
     attachment = tmp_path / "notes.bin"
     attachment.write_bytes(bytes(range(256)))
@@ -142,12 +152,7 @@ def test_post_with_attachment_and_read_it_back(conn, news_server, tmp_path):
     reader.AttachmentDirectory = str(tmp_path / "saved")
     os.mkdir(reader.AttachmentDirectory)
     assert reader.SetNewsgroup("test.one") is True
-    # The server numbers the post; look for it among the newest articles.
-    newest = reader.LastArticle
-    found = [n for n in range(newest, max(reader.FirstArticle, newest - 20) - 1, -1)
-             if reader.GetArticleByNumber(n) and reader.Subject == subject]
-    assert found, reader.Response
-    assert reader.GetArticleByNumber(found[0]) is True
+    fetch_posted(reader, subject)
     assert reader.FromName == "Zoe Tester"
     assert "café" in reader.BodyText
     assert reader.AttachmentCount == 1
@@ -214,11 +219,7 @@ def test_file_names_of_the_code_page_reach_the_file_system(conn, news_server, tm
     (tmp_path / "reçu").mkdir()
     reader.AttachmentDirectory = str(tmp_path / "reçu")
     assert reader.SetNewsgroup("test.one") is True
-    newest = reader.LastArticle
-    found = [n for n in range(newest, max(reader.FirstArticle, newest - 20) - 1, -1)
-             if reader.GetArticleByNumber(n) and reader.Subject == subject]
-    assert found, reader.Response
-    assert reader.GetArticleByNumber(found[0]) is True
+    fetch_posted(reader, subject)
     assert reader.GetAttachmentInfo(1) is True
     assert reader.SaveAttachment(1) is True, reader.Response
     assert (tmp_path / "reçu" / "Café.bin").read_bytes() == b"\x00\x01 caf\xe9"
