@@ -109,6 +109,29 @@ bool TnxCustomDecoder::DataLinesDecode(bool uuencoded) {
   return decoded;
 }
 
+bool TnxCustomDecoder::UUBlocksDecode() {
+  const std::size_t start = Position();
+  bool decoded = false;
+  dryRun_ = true;
+  try {
+    // The lines DecodePlain reads up to its first uuencoded block.
+    for (std::string_view line = ReadLine(); !AtEnd() && !IsYEncBeginLine(line); line = ReadLine()) {
+      if (IsUUBeginLine(line)) {
+        DecodeUUBlocks(line);
+        decoded = true;
+        break;
+      }
+    }
+  } catch (const EMessageParserError&) {
+    decoded = false;
+  }
+  dryRun_ = false;
+  Rewind(start);
+  return decoded;
+}
+
+bool TnxCustomDecoder::WorthForgetting() { return Text().size() - std::min(Position(), Text().size()) >= 2 * ForgetStep; }
+
 void TnxCustomDecoder::Rewind(std::size_t position) {
   source_.Reset();
   source_.SetPosition(static_cast<std::int64_t>(position));
@@ -330,8 +353,12 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
       std::string data = DataRoom(how, expected);
       if (how.encoding == 1) {
         // A line that fails would store the whole text: a large one is given
-        // back as it is decoded only once a first pass has shown that none fails.
-        forgetting_ = expected >= 2 * ForgetStep && DataLinesDecode(how.uuencoded);
+        // back as it is decoded only once a first pass has shown that none
+        // fails, and one that does fail is not decoded at all.
+        if (expected >= 2 * ForgetStep) {
+          if (!DataLinesDecode(how.uuencoded)) throw EMessageParserError(msgAttachmentDecodeError);
+          forgetting_ = true;
+        }
         for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
           AppendDataLine(line, how.uuencoded, data);
           ForgetTextBefore(Position());
@@ -358,8 +385,9 @@ void TnxCustomDecoder::DecodePlain() {
   auto& body = message_->Body();
   body.reserve(body.size() + CountTextLines(beginFound));
   // Lines and yEnc blocks are read once, front to back; only a uuencoded
-  // block's failure would want the whole text again.
-  forgetting_ = !UUBeginLineAhead();
+  // block's failure would want the whole text again, so a large text with
+  // uuencoded blocks is first read once to see that none fails.
+  forgetting_ = !UUBeginLineAhead() || (WorthForgetting() && UUBlocksDecode());
   while (true) {
     ForgetTextBefore(Position());
     const std::string_view line = ReadLine();
@@ -389,8 +417,11 @@ bool TnxCustomDecoder::YEncBlockBefore(std::size_t end) {
 void TnxCustomDecoder::DecodeYEncBlock(std::string_view beginLine, std::size_t end) {
   const auto start = static_cast<std::size_t>(beginLine.data() - Text().data());
   TYEncBlock block;
-  const std::size_t taken = ReadYEncBlock(Text().substr(start, end - start), block,
-                                         [this, start](std::size_t behind) { ForgetTextBefore(start + behind); });
+  const std::size_t taken =
+      ReadYEncBlock(Text().substr(start, end - start), block, [this, start, &block](std::size_t behind) {
+        if (dryRun_) block.Data.clear();
+        ForgetTextBefore(start + behind);
+      });
   message_->Attachments().Add(MakeYEncAttachment(std::move(block), GeneratedName("att.")));
   Rewind(start + taken);
 }
@@ -401,20 +432,23 @@ void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
     try {
       item->SetFileName(UUBeginFileName(beginLine));
       if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
-      std::string data = message_->Attachments().TakeRoom(BytesBeforeBlockEnd() / 4 * 3 + 3);
+      std::string data = dryRun_ ? std::string() : message_->Attachments().TakeRoom(BytesBeforeBlockEnd() / 4 * 3 + 3);
       while (true) {
         const std::string_view line = ReadLine();
         if (AtEnd() || line == "`" || IsUpperEnd(line)) break;
         if (!line.empty()) DecodeUULine(line, data);
+        if (dryRun_) data.clear();
+        ForgetTextBefore(Position());
       }
       FitCapacity(data);
       item->Data().Assign(std::move(data));
     } catch (const Exception&) {
       throw EMessageParserError(msgAttachmentDecodeError);
     }
-    message_->Attachments().Add(std::move(item));
+    if (!dryRun_) message_->Attachments().Add(std::move(item));
     // Text between blocks and after the last one is dropped.
     while (true) {
+      ForgetTextBefore(Position());
       const std::string_view line = ReadLine();
       if (AtEnd()) return;
       if (IsUUBeginLine(line)) {
@@ -430,12 +464,16 @@ void TnxCustomDecoder::StoreFailedArticle(const std::string& text) {
   body.emplace_back("The following error has been occured while processing the message:");
   body.push_back(text);
   body.emplace_back("The original message will be stored as an attachment");
+  // Only a failure that no first pass foresaw can meet a text partly given
+  // back, and that text is no longer the original.
+  if (forgotten_ > 0) return;
   try {
     auto item = std::make_unique<TnxAttItem>();
     item->SetFileName("original.eml");
     item->SetEncoding(0);
     item->SetContentType("message/rfc822");
-    item->Data().Assign(std::string(Text()));
+    // The text is not read again: the original takes it over instead of a copy.
+    item->Data().Assign(source_.Release());
     message_->Attachments().Add(std::move(item));
   } catch (const std::exception&) {
     // The article then ends with the error lines alone.

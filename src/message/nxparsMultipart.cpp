@@ -25,6 +25,21 @@ void DropDelimiterLineBreak(TMemoryStream& data) {
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
+// Where a first pass writes decoded bytes: they are counted and dropped.
+class TByteCounter : public TStream {
+ public:
+  std::size_t Read(void*, std::size_t) override { return 0; }
+  std::size_t Write(const void*, std::size_t count) override {
+    written_ += static_cast<std::int64_t>(count);
+    return count;
+  }
+  std::int64_t Seek(std::int64_t, SeekOrigin) override { return written_; }
+  bool Empty() const { return written_ == 0; }
+
+ private:
+  std::int64_t written_ = 0;
+};
+
 }  // namespace
 
 TnxCustomDecoder::PartEnd TnxCustomDecoder::PartEndOf(std::string_view line) const {
@@ -32,7 +47,35 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::PartEndOf(std::string_view line) con
   return closing ? PartEnd::Closing : PartEnd::Delimiter;
 }
 
+bool TnxCustomDecoder::MultipartDecodes() {
+  const std::size_t start = Position();
+  TnxArticle scratch;
+  struct Pass {
+    TnxCustomDecoder& decoder;
+    TnxCustomMessage* message;
+    ~Pass() {
+      decoder.message_ = message;
+      decoder.dryRun_ = false;
+    }
+  } pass{*this, message_};
+  message_ = &scratch;
+  dryRun_ = true;
+  bool decoded = true;
+  try {
+    DecodeMultipart();
+  } catch (const EMessageParserError&) {
+    decoded = false;
+  }
+  Rewind(start);
+  return decoded;
+}
+
 void TnxCustomDecoder::DecodeMultipart() {
+  // A failure stores the whole text: a large one is given back as it is
+  // decoded only once a first pass has shown that none comes.
+  if (!dryRun_ && message_->Body().empty() && message_->Attachments().Count() == 0 && WorthForgetting()) {
+    forgetting_ = MultipartDecodes();
+  }
   boundary_ = "--" + ParamValue("Boundary", GetHeaderValue(articleHeaders_, "Content-Type"));
   // The preamble before the first delimiter line is dropped.
   while (true) {
@@ -88,14 +131,18 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
       }
       take(line);
       ++count;
+      ForgetTextBefore(Position());
     }
   };
-  const auto keepRaw = [&](std::string_view line) { body.emplace_back(line); };
+  // A first pass keeps one line, which tells the later parts all they ask of the body.
+  const auto keep = [&](std::string_view line) {
+    if (!dryRun_ || body.empty()) body.emplace_back(line);
+  };
   const auto keepOrDecodeYEnc = [&](std::string_view line) {
     if (yencBlocks && IsYEncBeginLine(line)) {
       DecodeYEncBlock(line, Position() + BytesBefore(boundary_));
     } else {
-      body.emplace_back(line);
+      keep(line);
     }
   };
 
@@ -108,9 +155,10 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
 
   const std::size_t start = Position();
   TnxLineSplitter decoded;
+  TByteCounter dropped;
   PartEnd end = PartEnd::EndOfData;
   try {
-    TnxQPBatchDecoder qp(decoded);
+    TnxQPBatchDecoder qp(dryRun_ ? static_cast<TStream&>(dropped) : decoded);
     const auto [stop, count] = readLines([&](std::string_view line) { qp.Add(line); });
     if (count == 0) qp.Add({});
     qp.Finish();
@@ -118,11 +166,16 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
   } catch (const Exception&) {
     // The body keeps the lines as read when their decoding fails.
     Rewind(start);
-    readLines(keepRaw);
+    readLines(keep);
     if (body.empty()) body.emplace_back();
     throw;
   }
-  body = std::move(decoded.Finish());
+  if (!dryRun_) {
+    body = std::move(decoded.Finish());
+  } else if (!dropped.Empty()) {
+    // The decoded text has a line exactly when any byte was written.
+    body.emplace_back();
+  }
   return end;
 }
 
@@ -189,6 +242,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadYEncPart() {
   for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
     if (line.starts_with(boundary_)) return PartEndOf(line);
     if (IsYEncBeginLine(line)) DecodeYEncBlock(line, end);
+    ForgetTextBefore(Position());
   }
   return PartEnd::EndOfData;
 }
@@ -197,14 +251,16 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
   const std::size_t expected = BytesBefore(boundary_);
   PartEnd end = PartEnd::EndOfData;
   if (how.encoding == 2) {
-    item.Data().Reserve(expected);
-    TnxQPBatchDecoder qp(item.Data());
+    TByteCounter dropped;
+    if (!dryRun_) item.Data().Reserve(expected);
+    TnxQPBatchDecoder qp(dryRun_ ? static_cast<TStream&>(dropped) : item.Data());
     for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
       if (line.starts_with(boundary_)) {
         end = PartEndOf(line);
         break;
       }
       qp.Add(line);
+      ForgetTextBefore(Position());
     }
     qp.Finish();
     if (end != PartEnd::EndOfData) DropDelimiterLineBreak(item.Data());
@@ -213,7 +269,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
     item.Data().Assign(std::move(data));
     return end;
   }
-  std::string data = DataRoom(how, expected);
+  std::string data = dryRun_ ? std::string() : DataRoom(how, expected);
   for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
     if (line.starts_with(boundary_)) {
       end = PartEndOf(line);
@@ -221,10 +277,12 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
     }
     if (how.encoding == 1) {
       AppendDataLine(line, how.uuencoded, data);
-    } else {
+      if (dryRun_) data.clear();
+    } else if (!dryRun_) {
       data.append(line);
       data.append("\r\n");
     }
+    ForgetTextBefore(Position());
   }
   if (how.encoding == 0 && end != PartEnd::EndOfData && data.ends_with("\r\n")) data.resize(data.size() - 2);
   FitCapacity(data);
