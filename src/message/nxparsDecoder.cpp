@@ -122,7 +122,7 @@ bool TnxCustomDecoder::UUBlocksDecode() {
         break;
       }
     }
-  } catch (const EMessageParserError&) {
+  } catch (const Exception&) {
     decoded = false;
   }
   dryRun_ = false;

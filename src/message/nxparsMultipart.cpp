@@ -63,7 +63,9 @@ bool TnxCustomDecoder::MultipartDecodes() {
   bool decoded = true;
   try {
     DecodeMultipart();
-  } catch (const EMessageParserError&) {
+  } catch (const Exception&) {
+    // Structural failures and those a text part raises to the caller alike:
+    // the decoding proper meets them again with the whole text.
     decoded = false;
   }
   Rewind(start);

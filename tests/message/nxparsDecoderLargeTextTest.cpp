@@ -306,6 +306,30 @@ TEST_P(DecoderGivenBack, DecodesExactlyWhileGivingTheTextBackOrStoresTheWholeOri
       << "the text was not given back";
 }
 
+// A text part's own failure reaches the caller with the part's lines as
+// read, however large the article behind it.
+TEST(DecoderLargeText, AFailingTextPartOfALargeMultipartReachesTheCallerWithItsLines) {
+  const std::string softLine = std::string(70, 'q') + "=";
+  std::vector<std::string> lines(400, softLine);
+  lines.emplace_back("end");
+  TMemoryStream stream;
+  stream.Assign("From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+                "--b1\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
+                Joined(lines) +
+                "--b1\r\nContent-Type: application/octet-stream; name=\"one.bin\"\r\n"
+                "Content-Transfer-Encoding: base64\r\n\r\n" +
+                Base64Lines(RandomBytes(12 * MiB)) + "--b1--\r\n.\r\n");
+  TnxArticle article;
+  try {
+    article.LoadFromBlock(stream);
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Paragraph is too large");
+  }
+  EXPECT_TRUE(article.Body() == lines) << article.Body().size() << " lines";
+  EXPECT_EQ(article.Attachments().Count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DecoderGivenBack,
     testing::Values(MultipartOneFile(false), MultipartOneFile(true), MultipartManyParts(), MultipartWithoutDelimiter(),
