@@ -245,6 +245,8 @@ void TnxCustomDecoder::DecodeTextBody() {
   if (cte == "base64") {
     TnxLineSplitter decoded;
     std::string bytes;
+    // A line that fails reaches the caller and stores no original: nothing is read twice.
+    forgetting_ = true;
     while (true) {
       const std::string_view line = ReadLine();
       if (AtEnd()) break;
@@ -252,6 +254,7 @@ void TnxCustomDecoder::DecodeTextBody() {
       bytes.clear();
       DecodeBase64Line(line, bytes);
       decoded.Append(bytes);
+      ForgetTextBefore(Position());
     }
     if (!decoded.Empty()) body = std::move(decoded.Finish());
     return;

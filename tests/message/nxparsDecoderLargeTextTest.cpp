@@ -264,6 +264,15 @@ GivenBackCase UUBlocks(const char* name, const std::string& headers, bool broken
   return c;
 }
 
+GivenBackCase Base64TextBody() {
+  GivenBackCase c;
+  c.name = "Base64TextBody";
+  c.body = TextLines(12 * MiB, 0);
+  c.text = "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+           Base64Lines(Joined(c.body));
+  return c;
+}
+
 class DecoderGivenBack : public testing::TestWithParam<GivenBackCase> {};
 
 // A large article whose decoding could fail is read once before it is
@@ -335,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MultipartOneFile(false), MultipartOneFile(true), MultipartManyParts(), MultipartWithoutDelimiter(),
                     UUBlocks("PlainUUBlocks", "From: a@b\r\nSubject: files\r\n", false),
                     UUBlocks("PlainUUBlocksTheLastBroken", "From: a@b\r\nSubject: files\r\n", true),
-                    UUBlocks("MimeTextUUBlocks", "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n",
+                    Base64TextBody(), UUBlocks("MimeTextUUBlocks", "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n",
                              false)),
     [](const testing::TestParamInfo<GivenBackCase>& info) { return info.param.name; });
 
