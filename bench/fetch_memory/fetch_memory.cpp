@@ -133,7 +133,9 @@ ArticleText MakeArticle(Kind kind, std::size_t bytes) {
   } else if (kind == UUFile) {
     // Whole lines of 45 bytes each, so that the pieces join into one uuencoded text.
     const std::string data = RandomBytes(45 * (MiB / 62));
-    for (std::size_t at = 0; at < data.size(); at += 45) article.piece += nx::EncodeUULine(data.substr(at, 45)) + "\r\n";
+    for (std::size_t at = 0; at < data.size(); at += 45) {
+      article.piece += nx::EncodeUULine(data.substr(at, 45)) + "\r\n";
+    }
     article.repeats = bytes / article.piece.size();
     article.head += "\r\nA few lines of text\r\nbefore the file\r\n\r\nbegin 644 big.bin\r\n";
     article.tail = "`\r\nend\r\n";
@@ -235,7 +237,10 @@ BENCHMARK_CAPTURE(BM_FetchArticle, base64_broken, BrokenBase64File)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_FetchArticle, multipart, MultipartFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FetchArticle, multipart, MultipartFile)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FetchArticle, multipart_many, MultipartManyFiles)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -130,7 +130,9 @@ bool TnxCustomDecoder::UUBlocksDecode() {
   return decoded;
 }
 
-bool TnxCustomDecoder::WorthForgetting() { return Text().size() - std::min(Position(), Text().size()) >= 2 * ForgetStep; }
+bool TnxCustomDecoder::WorthForgetting() {
+  return Text().size() - std::min(Position(), Text().size()) >= 2 * ForgetStep;
+}
 
 void TnxCustomDecoder::Rewind(std::size_t position) {
   source_.Reset();

@@ -197,9 +197,9 @@ GivenBackCase MultipartOneFile(bool broken) {
   GivenBackCase c;
   c.name = broken ? "MultipartFileWithABrokenLine" : "MultipartTextAndOneFile";
   c.text = MultipartHead + Joined(lines) +
-                      "--b1\r\nContent-Type: application/octet-stream; name=\"one.bin\"\r\n"
-                      "Content-Transfer-Encoding: base64\r\n\r\n" +
-                      Base64Lines(data) + (broken ? "QUJD\x01\r\n" : "") + "--b1--\r\n";
+           "--b1\r\nContent-Type: application/octet-stream; name=\"one.bin\"\r\n"
+           "Content-Transfer-Encoding: base64\r\n\r\n" +
+           Base64Lines(data) + (broken ? "QUJD\x01\r\n" : "") + "--b1--\r\n";
   c.fails = broken;
   c.body = lines;
   c.attachments = {{"one.bin", data}};
@@ -224,18 +224,38 @@ GivenBackCase MultipartManyParts() {
   GivenBackCase c;
   c.name = "MultipartManyParts";
   c.text = MultipartHead + Joined(lines) +
-                      "--b1\r\nContent-Type: application/octet-stream; name=\"one.bin\"\r\n"
-                      "Content-Transfer-Encoding: base64\r\n\r\n" +
-                      Base64Lines(one) +
-                      "--b1\r\nContent-Type: text/plain; name=\"notes.txt\"\r\n"
-                      "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
-                      qp + "--b1\r\nContent-Type: text/plain; name=\"raw.txt\"\r\n\r\n" + Joined(raw) +
-                      "--b1\r\nContent-Type: application/octet-stream\r\n\r\n" + YEncBlock(two) +
-                      "--b1\r\nContent-Type: application/octet-stream; name=\"three.bin\"\r\n"
-                      "Content-Transfer-Encoding: x-uuencode\r\n\r\nbegin 644 three.bin\r\n" +
-                      UULines(three) + "`\r\nend\r\n--b1--\r\nAn epilogue.\r\n";
+           "--b1\r\nContent-Type: application/octet-stream; name=\"one.bin\"\r\n"
+           "Content-Transfer-Encoding: base64\r\n\r\n" +
+           Base64Lines(one) +
+           "--b1\r\nContent-Type: text/plain; name=\"notes.txt\"\r\n"
+           "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
+           qp + "--b1\r\nContent-Type: text/plain; name=\"raw.txt\"\r\n\r\n" + Joined(raw) +
+           "--b1\r\nContent-Type: application/octet-stream\r\n\r\n" + YEncBlock(two) +
+           "--b1\r\nContent-Type: application/octet-stream; name=\"three.bin\"\r\n"
+           "Content-Transfer-Encoding: x-uuencode\r\n\r\nbegin 644 three.bin\r\n" +
+           UULines(three) + "`\r\nend\r\n--b1--\r\nAn epilogue.\r\n";
   c.body = lines;
-  c.attachments = {{"one.bin", one}, {"notes.txt", qpData}, {"raw.txt", rawData}, {"big.bin", two}, {"three.bin", three}};
+  c.attachments = {
+      {"one.bin", one}, {"notes.txt", qpData}, {"raw.txt", rawData}, {"big.bin", two}, {"three.bin", three}};
+  return c;
+}
+
+// The first part an alternative of its own: the body is its text, its other
+// alternatives and the outer parts the attachments.
+GivenBackCase MultipartNestedAlternative() {
+  const std::string html = "<p>" + std::string(5000, 'h') + "</p>\r\n<p>the end</p>";
+  const std::string data = RandomBytes(9 * MiB);
+  GivenBackCase c;
+  c.name = "MultipartNestedAlternative";
+  c.body = TextLines(6 * MiB, 0);
+  c.text = "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+           "--b1\r\nContent-Type: multipart/alternative; boundary=\"b2\"\r\n\r\n"
+           "--b2\r\nContent-Type: text/plain\r\n\r\n" +
+           Joined(c.body) + "--b2\r\nContent-Type: text/html\r\n\r\n" + html +
+           "\r\n--b2--\r\n\r\n--b1\r\nContent-Type: application/octet-stream; name=\"one.bin\"\r\n"
+           "Content-Transfer-Encoding: base64\r\n\r\n" +
+           Base64Lines(data) + "--b1--\r\n";
+  c.attachments = {{"_alt.0", html}, {"one.bin", data}};
   return c;
 }
 
@@ -256,8 +276,8 @@ GivenBackCase UUBlocks(const char* name, const std::string& headers, bool broken
   GivenBackCase c;
   c.name = name;
   c.text = headers + "\r\n" + Joined(lines) + "begin 644 a.bin\r\n" + UULines(a) + "`\r\nend\r\n" +
-                            Joined(TextLines(MiB, 900000)) + "begin 644 b.bin\r\n" + UULines(b) +
-                            (broken ? BrokenUULine : "") + "`\r\nend\r\nA last line\r\n";
+           Joined(TextLines(MiB, 900000)) + "begin 644 b.bin\r\n" + UULines(b) +
+           (broken ? BrokenUULine : "") + "`\r\nend\r\nA last line\r\n";
   c.fails = broken;
   c.body = lines;
   c.attachments = {{"a.bin", a}, {"b.bin", b}};
@@ -341,10 +361,12 @@ TEST(DecoderLargeText, AFailingTextPartOfALargeMultipartReachesTheCallerWithItsL
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DecoderGivenBack,
-    testing::Values(MultipartOneFile(false), MultipartOneFile(true), MultipartManyParts(), MultipartWithoutDelimiter(),
+    testing::Values(MultipartOneFile(false), MultipartOneFile(true), MultipartManyParts(),
+                    MultipartNestedAlternative(), MultipartWithoutDelimiter(),
                     UUBlocks("PlainUUBlocks", "From: a@b\r\nSubject: files\r\n", false),
                     UUBlocks("PlainUUBlocksTheLastBroken", "From: a@b\r\nSubject: files\r\n", true),
-                    Base64TextBody(), UUBlocks("MimeTextUUBlocks", "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n",
+                    Base64TextBody(),
+                    UUBlocks("MimeTextUUBlocks", "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n",
                              false)),
     [](const testing::TestParamInfo<GivenBackCase>& info) { return info.param.name; });
 
