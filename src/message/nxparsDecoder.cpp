@@ -11,6 +11,7 @@
 #include "codec/YEncBlock.h"
 #include "core/StreamReuse.h"
 #include "core/nxutils.h"
+#include "message/ByteCounter.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
 #include "message/YEncAttachment.h"
@@ -102,6 +103,21 @@ bool TnxCustomDecoder::DataLinesDecode(bool uuencoded) {
       scratch.clear();
       AppendDataLine(line, uuencoded, scratch);
     }
+  } catch (const Exception&) {
+    decoded = false;
+  }
+  Rewind(start);
+  return decoded;
+}
+
+bool TnxCustomDecoder::QPLinesDecode() {
+  const std::size_t start = Position();
+  TnxByteCounter dropped;
+  bool decoded = true;
+  try {
+    TnxQPBatchDecoder qp(dropped);
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
+    qp.Finish();
   } catch (const Exception&) {
     decoded = false;
   }
@@ -285,11 +301,17 @@ void TnxCustomDecoder::DecodeTextBody() {
     }
     return;
   }
+  // A failure keeps the lines as read: a large text is given back only once
+  // a first pass has shown that none comes.
+  forgetting_ = WorthForgetting() && QPLinesDecode();
   TnxLineSplitter decoded;
   decoded.Reserve(count);
   try {
     TnxQPBatchDecoder qp(decoded);
-    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+      qp.Add(line);
+      ForgetTextBefore(Position());
+    }
     qp.Finish();
   } catch (const Exception&) {
     // The body keeps the lines as read when their decoding fails.
@@ -347,9 +369,17 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
 
     const std::size_t expected = BytesBefore({});
     if (how.encoding == 2) {
+      // As for base64 data below: a large text that fails is not decoded.
+      if (expected >= 2 * ForgetStep) {
+        if (!QPLinesDecode()) throw EMessageParserError(msgAttachmentDecodeError);
+        forgetting_ = true;
+      }
       item->Data().Reserve(expected);
       TnxQPBatchDecoder qp(item->Data());
-      for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
+      for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+        qp.Add(line);
+        ForgetTextBefore(Position());
+      }
       qp.Finish();
       std::string data = item->Data().Release();
       FitCapacity(data);

@@ -75,6 +75,9 @@ class TnxCustomDecoder {
   // Every data line from here to the end decodes without a failure; the
   // position does not move.
   bool DataLinesDecode(bool uuencoded);
+  // The quoted-printable lines from here to the end decode without a
+  // failure; the position does not move.
+  bool QPLinesDecode();
   // The plain lines and uuencoded blocks from here to the end decode without
   // a failure (known only when no yEnc block comes first); the position does
   // not move.

@@ -6,6 +6,7 @@
 
 #include "codec/YEnc.h"
 #include "core/nxutils.h"
+#include "message/ByteCounter.h"
 #include "message/LineSplitter.h"
 #include "message/QPBatchDecoder.h"
 #include "message/nxparsDecoder.h"
@@ -24,21 +25,6 @@ void DropDelimiterLineBreak(TMemoryStream& data) {
 }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-// Where a first pass writes decoded bytes: they are counted and dropped.
-class TByteCounter : public TStream {
- public:
-  std::size_t Read(void*, std::size_t) override { return 0; }
-  std::size_t Write(const void*, std::size_t count) override {
-    written_ += static_cast<std::int64_t>(count);
-    return count;
-  }
-  std::int64_t Seek(std::int64_t, SeekOrigin) override { return written_; }
-  bool Empty() const { return written_ == 0; }
-
- private:
-  std::int64_t written_ = 0;
-};
 
 }  // namespace
 
@@ -157,7 +143,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
 
   const std::size_t start = Position();
   TnxLineSplitter decoded;
-  TByteCounter dropped;
+  TnxByteCounter dropped;
   PartEnd end = PartEnd::EndOfData;
   try {
     TnxQPBatchDecoder qp(dryRun_ ? static_cast<TStream&>(dropped) : decoded);
@@ -253,7 +239,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
   const std::size_t expected = BytesBefore(boundary_);
   PartEnd end = PartEnd::EndOfData;
   if (how.encoding == 2) {
-    TByteCounter dropped;
+    TnxByteCounter dropped;
     if (!dryRun_) item.Data().Reserve(expected);
     TnxQPBatchDecoder qp(dryRun_ ? static_cast<TStream&>(dropped) : item.Data());
     for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {

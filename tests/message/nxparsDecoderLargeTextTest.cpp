@@ -293,6 +293,46 @@ GivenBackCase Base64TextBody() {
   return c;
 }
 
+// Quoted-printable lines of about bytes and the text they decode to, line by line.
+std::pair<std::string, std::vector<std::string>> QPLines(std::size_t bytes) {
+  std::pair<std::string, std::vector<std::string>> qp;
+  for (int i = 0; qp.first.size() < bytes; ++i) {
+    qp.first += "Line " + std::to_string(i) + " a=3Db and a soft=\r\n break\r\n";
+    qp.second.push_back("Line " + std::to_string(i) + " a=b and a soft break");
+  }
+  return qp;
+}
+
+// A paragraph of soft line breaks that is too large to decode.
+std::string TooLargeQPParagraph() {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += std::string(70, 'q') + "=\r\n";
+  return text + "end\r\n";
+}
+
+GivenBackCase QPTextBody() {
+  GivenBackCase c;
+  c.name = "QuotedPrintableTextBody";
+  auto [text, lines] = QPLines(12 * MiB);
+  c.body = std::move(lines);
+  c.text = "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n"
+           "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
+           text;
+  return c;
+}
+
+GivenBackCase QPFile(bool broken) {
+  GivenBackCase c;
+  c.name = broken ? "QuotedPrintableFileTooLarge" : "QuotedPrintableFile";
+  auto [text, lines] = QPLines(12 * MiB);
+  c.text = "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: application/x-notes; name=\"n.txt\"\r\n"
+           "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
+           text + (broken ? TooLargeQPParagraph() : "");
+  c.fails = broken;
+  c.attachments = {{"n.txt", Joined(lines)}};
+  return c;
+}
+
 class DecoderGivenBack : public testing::TestWithParam<GivenBackCase> {};
 
 // A large article whose decoding could fail is read once before it is
@@ -365,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MultipartNestedAlternative(), MultipartWithoutDelimiter(),
                     UUBlocks("PlainUUBlocks", "From: a@b\r\nSubject: files\r\n", false),
                     UUBlocks("PlainUUBlocksTheLastBroken", "From: a@b\r\nSubject: files\r\n", true),
-                    Base64TextBody(),
+                    Base64TextBody(), QPTextBody(), QPFile(false), QPFile(true),
                     UUBlocks("MimeTextUUBlocks", "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n",
                              false)),
     [](const testing::TestParamInfo<GivenBackCase>& info) { return info.param.name; });
@@ -376,6 +416,30 @@ INSTANTIATE_TEST_SUITE_P(Forms, DecoderLargeText,
                                                    "From: a@b\r\nMIME-Version: 1.0\r\n"
                                                    "Content-Type: application/octet-stream\r\n"}),
                          [](const testing::TestParamInfo<LargeCase>& info) { return info.param.name; });
+
+// A large quoted-printable text body whose decoding fails reaches the caller
+// with its lines as read.
+TEST(DecoderLargeText, AFailingQuotedPrintableTextBodyOfManyMebibytesReachesTheCallerWithItsLines) {
+  const std::string text = QPLines(12 * MiB).first + TooLargeQPParagraph();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  TMemoryStream stream;
+  stream.Assign("From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n"
+                "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
+                text + ".\r\n");
+  TnxArticle article;
+  try {
+    article.LoadFromBlock(stream);
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Paragraph is too large");
+  }
+  EXPECT_TRUE(article.Body() == lines) << article.Body().size() << " lines";
+}
 
 }  // namespace
 }  // namespace nx
