@@ -74,6 +74,8 @@ enum Kind {
   MultipartManyFiles,
   // Lines of text and a uuencoded file in a plain body.
   UUFile,
+  // A whole-body quoted-printable attachment.
+  QuotedPrintableFile,
 };
 
 // The attachments a fetch of kind must give.
@@ -130,6 +132,13 @@ ArticleText MakeArticle(Kind kind, std::size_t bytes) {
     article.repeats = bytes / article.piece.size();
     article.head += "\r\n=ybegin line=128 size=" + std::to_string(data.size() * article.repeats) + " name=big.bin\r\n";
     article.tail = "=yend size=" + std::to_string(data.size() * article.repeats) + "\r\n";
+  } else if (kind == QuotedPrintableFile) {
+    for (int i = 0; article.piece.size() < MiB - 100; ++i) {
+      article.piece += "Line " + std::to_string(i) + " of notes, a=3Db, =C3=A4 and a soft=\r\n line break\r\n";
+    }
+    article.repeats = bytes / article.piece.size();
+    article.head += "MIME-Version: 1.0\r\nContent-Type: application/x-notes; name=\"notes.txt\"\r\n"
+                    "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
   } else if (kind == UUFile) {
     // Whole lines of 45 bytes each, so that the pieces join into one uuencoded text.
     const std::string data = RandomBytes(45 * (MiB / 62));
@@ -246,5 +255,9 @@ BENCHMARK_CAPTURE(BM_FetchArticle, multipart_many, MultipartManyFiles)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FetchArticle, uuencode, UUFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FetchArticle, quoted_printable, QuotedPrintableFile)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

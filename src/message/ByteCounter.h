@@ -17,6 +17,7 @@ class TnxByteCounter : public TStream {
   }
   std::int64_t Seek(std::int64_t, SeekOrigin) override { return written_; }
   bool Empty() const { return written_ == 0; }
+  std::size_t Count() const { return static_cast<std::size_t>(written_); }
 
  private:
   std::int64_t written_ = 0;

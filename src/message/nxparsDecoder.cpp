@@ -110,7 +110,7 @@ bool TnxCustomDecoder::DataLinesDecode(bool uuencoded) {
   return decoded;
 }
 
-bool TnxCustomDecoder::QPLinesDecode() {
+bool TnxCustomDecoder::QPLinesDecode(std::size_t& decodedBytes) {
   const std::size_t start = Position();
   TnxByteCounter dropped;
   bool decoded = true;
@@ -121,6 +121,7 @@ bool TnxCustomDecoder::QPLinesDecode() {
   } catch (const Exception&) {
     decoded = false;
   }
+  decodedBytes = dropped.Count();
   Rewind(start);
   return decoded;
 }
@@ -303,7 +304,8 @@ void TnxCustomDecoder::DecodeTextBody() {
   }
   // A failure keeps the lines as read: a large text is given back only once
   // a first pass has shown that none comes.
-  forgetting_ = WorthForgetting() && QPLinesDecode();
+  std::size_t decodedBytes = 0;
+  forgetting_ = WorthForgetting() && QPLinesDecode(decodedBytes);
   TnxLineSplitter decoded;
   decoded.Reserve(count);
   try {
@@ -370,11 +372,13 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
     const std::size_t expected = BytesBefore({});
     if (how.encoding == 2) {
       // As for base64 data below: a large text that fails is not decoded.
+      // The first pass tells the data's size too, so no room is fitted by a copy.
+      std::size_t room = expected;
       if (expected >= 2 * ForgetStep) {
-        if (!QPLinesDecode()) throw EMessageParserError(msgAttachmentDecodeError);
+        if (!QPLinesDecode(room)) throw EMessageParserError(msgAttachmentDecodeError);
         forgetting_ = true;
       }
-      item->Data().Reserve(expected);
+      item->Data().Reserve(room);
       TnxQPBatchDecoder qp(item->Data());
       for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
         qp.Add(line);

@@ -76,8 +76,8 @@ class TnxCustomDecoder {
   // position does not move.
   bool DataLinesDecode(bool uuencoded);
   // The quoted-printable lines from here to the end decode without a
-  // failure; the position does not move.
-  bool QPLinesDecode();
+  // failure, to decodedBytes bytes; the position does not move.
+  bool QPLinesDecode(std::size_t& decodedBytes);
   // The plain lines and uuencoded blocks from here to the end decode without
   // a failure (known only when no yEnc block comes first); the position does
   // not move.
