@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "codec/Base64.h"
+#include "codec/UUCode.h"
 #include "codec/YEnc.h"
 #include "nntp/NNTP.h"
 #include "platform/LoopbackServer.h"
@@ -61,7 +62,33 @@ namespace {
 
 constexpr std::size_t MiB = 1024 * 1024;
 
-enum Kind { PlainText = 0, YEncFile = 1, Base64File = 2 };
+enum Kind {
+  PlainText,
+  YEncFile,
+  Base64File,
+  // A base64 body whose last line does not decode: the whole text is stored as the original.
+  BrokenBase64File,
+  // A text part and one large base64 part.
+  MultipartFile,
+  // A text part and a base64 part of 1 MiB for every MiB of the article.
+  MultipartManyFiles,
+  // Lines of text and a uuencoded file in a plain body.
+  UUFile,
+  // A whole-body quoted-printable attachment.
+  QuotedPrintableFile,
+};
+
+// The attachments a fetch of kind must give.
+std::size_t ExpectedAttachments(Kind kind, std::size_t repeats) {
+  switch (kind) {
+    case PlainText:
+      return 0;
+    case MultipartManyFiles:
+      return repeats;
+    default:
+      return 1;
+  }
+}
 
 std::size_t ArticleMiB() {
   const char* value = std::getenv("FETCH_MEMORY_MIB");
@@ -105,13 +132,43 @@ ArticleText MakeArticle(Kind kind, std::size_t bytes) {
     article.repeats = bytes / article.piece.size();
     article.head += "\r\n=ybegin line=128 size=" + std::to_string(data.size() * article.repeats) + " name=big.bin\r\n";
     article.tail = "=yend size=" + std::to_string(data.size() * article.repeats) + "\r\n";
+  } else if (kind == QuotedPrintableFile) {
+    for (int i = 0; article.piece.size() < MiB - 100; ++i) {
+      article.piece += "Line " + std::to_string(i) + " of notes, a=3Db, =C3=A4 and a soft=\r\n line break\r\n";
+    }
+    article.repeats = bytes / article.piece.size();
+    article.head += "MIME-Version: 1.0\r\nContent-Type: application/x-notes; name=\"notes.txt\"\r\n"
+                    "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
+  } else if (kind == UUFile) {
+    // Whole lines of 45 bytes each, so that the pieces join into one uuencoded text.
+    const std::string data = RandomBytes(45 * (MiB / 62));
+    for (std::size_t at = 0; at < data.size(); at += 45) {
+      article.piece += nx::EncodeUULine(data.substr(at, 45)) + "\r\n";
+    }
+    article.repeats = bytes / article.piece.size();
+    article.head += "\r\nA few lines of text\r\nbefore the file\r\n\r\nbegin 644 big.bin\r\n";
+    article.tail = "`\r\nend\r\n";
   } else {
     // Whole lines of 57 bytes each, so that the pieces join into one base64 text.
     const std::string encoded = nx::EncodeBase64Text(RandomBytes(57 * (MiB / 78)));
-    for (std::size_t at = 0; at < encoded.size(); at += 76) article.piece += encoded.substr(at, 76) + "\r\n";
+    std::string lines;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) lines += encoded.substr(at, 76) + "\r\n";
+    const std::string partHead =
+        "--bench-boundary\r\nContent-Type: application/octet-stream; name=\"big.bin\"\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n";
+    if (kind == Base64File || kind == BrokenBase64File) {
+      article.piece = lines;
+      article.head += "MIME-Version: 1.0\r\nContent-Type: application/octet-stream; name=\"big.bin\"\r\n"
+                      "Content-Transfer-Encoding: base64\r\n\r\n";
+      if (kind == BrokenBase64File) article.tail = "QUJD\x01\r\n";
+    } else {
+      article.head += "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"bench-boundary\"\r\n\r\n"
+                      "--bench-boundary\r\nContent-Type: text/plain\r\n\r\nThe file follows.\r\n";
+      article.piece = kind == MultipartManyFiles ? partHead + lines : lines;
+      if (kind == MultipartFile) article.head += partHead;
+      article.tail = "--bench-boundary--\r\n";
+    }
     article.repeats = bytes / article.piece.size();
-    article.head += "MIME-Version: 1.0\r\nContent-Type: application/octet-stream; name=\"big.bin\"\r\n"
-                    "Content-Transfer-Encoding: base64\r\n\r\n";
   }
   return article;
 }
@@ -166,7 +223,10 @@ void BM_FetchArticle(benchmark::State& state, Kind kind) {
       peakBytes = before;
       client.RetrieveArticleByNumber(1);
       peak = std::max(peak, static_cast<double>(peakBytes.load() - before));
-      if (kind == PlainText ? fetched.Body().size() < article.repeats : fetched.Attachments().Count() != 1) {
+      const std::size_t attachments = fetched.Attachments().Count();
+      const bool stored = attachments == 1 && fetched.Attachments().Items(0).FileName() == "original.eml";
+      if ((kind == PlainText && fetched.Body().size() < article.repeats) ||
+          attachments != ExpectedAttachments(kind, article.repeats) || stored != (kind == BrokenBase64File)) {
         state.SkipWithError("the article was not decoded whole");
       }
     }
@@ -182,5 +242,22 @@ void BM_FetchArticle(benchmark::State& state, Kind kind) {
 BENCHMARK_CAPTURE(BM_FetchArticle, plain, PlainText)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FetchArticle, yenc, YEncFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FetchArticle, base64, Base64File)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FetchArticle, base64_broken, BrokenBase64File)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FetchArticle, multipart, MultipartFile)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FetchArticle, multipart_many, MultipartManyFiles)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FetchArticle, uuencode, UUFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FetchArticle, quoted_printable, QuotedPrintableFile)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

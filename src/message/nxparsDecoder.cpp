@@ -12,6 +12,7 @@
 #include "codec/YEncBlock.h"
 #include "core/StreamReuse.h"
 #include "core/nxutils.h"
+#include "message/ByteCounter.h"
 #include "message/LineSplitter.h"
 #include "message/MimeParameter.h"
 #include "message/YEncAttachment.h"
@@ -108,6 +109,47 @@ bool TnxCustomDecoder::DataLinesDecode(bool uuencoded) {
   }
   Rewind(start);
   return decoded;
+}
+
+bool TnxCustomDecoder::QPLinesDecode(std::size_t& decodedBytes) {
+  const std::size_t start = Position();
+  TnxByteCounter dropped;
+  bool decoded = true;
+  try {
+    TQuotedPrintableDecoder qp(dropped);
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
+    qp.Finish();
+  } catch (const Exception&) {
+    decoded = false;
+  }
+  decodedBytes = dropped.Count();
+  Rewind(start);
+  return decoded;
+}
+
+bool TnxCustomDecoder::UUBlocksDecode() {
+  const std::size_t start = Position();
+  bool decoded = false;
+  dryRun_ = true;
+  try {
+    // The lines DecodePlain reads up to its first uuencoded block.
+    for (std::string_view line = ReadLine(); !AtEnd() && !IsYEncBeginLine(line); line = ReadLine()) {
+      if (IsUUBeginLine(line)) {
+        DecodeUUBlocks(line);
+        decoded = true;
+        break;
+      }
+    }
+  } catch (const Exception&) {
+    decoded = false;
+  }
+  dryRun_ = false;
+  Rewind(start);
+  return decoded;
+}
+
+bool TnxCustomDecoder::WorthForgetting() {
+  return Text().size() - std::min(Position(), Text().size()) >= 2 * ForgetStep;
 }
 
 void TnxCustomDecoder::Rewind(std::size_t position) {
@@ -225,6 +267,8 @@ void TnxCustomDecoder::DecodeTextBody() {
   if (cte == "base64") {
     TnxLineSplitter decoded;
     std::string bytes;
+    // A line that fails reaches the caller and stores no original: nothing is read twice.
+    forgetting_ = true;
     while (true) {
       const std::string_view line = ReadLine();
       if (AtEnd()) break;
@@ -232,6 +276,7 @@ void TnxCustomDecoder::DecodeTextBody() {
       bytes.clear();
       DecodeBase64Line(line, bytes);
       decoded.Append(bytes);
+      ForgetTextBefore(Position());
     }
     if (!decoded.Empty()) body = std::move(decoded.Finish());
     return;
@@ -260,11 +305,18 @@ void TnxCustomDecoder::DecodeTextBody() {
     }
     return;
   }
+  // A failure keeps the lines as read: a large text is given back only once
+  // a first pass has shown that none comes.
+  std::size_t decodedBytes = 0;
+  forgetting_ = WorthForgetting() && QPLinesDecode(decodedBytes);
   TnxLineSplitter decoded;
   decoded.Reserve(count);
   try {
     TQuotedPrintableDecoder qp(decoded);
-    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
+    for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+      qp.Add(line);
+      ForgetTextBefore(Position());
+    }
     qp.Finish();
   } catch (const Exception&) {
     // The body keeps the lines as read when their decoding fails.
@@ -325,9 +377,19 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
 
     const std::size_t expected = BytesBefore({});
     if (how.encoding == 2) {
-      item->Data().Reserve(expected);
+      // As for base64 data below: a large text that fails is not decoded.
+      // The first pass tells the data's size too, so no room is fitted by a copy.
+      std::size_t room = expected;
+      if (expected >= 2 * ForgetStep) {
+        if (!QPLinesDecode(room)) throw EMessageParserError(msgAttachmentDecodeError);
+        forgetting_ = true;
+      }
+      item->Data().Reserve(room);
       TQuotedPrintableDecoder qp(item->Data());
-      for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) qp.Add(line);
+      for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
+        qp.Add(line);
+        ForgetTextBefore(Position());
+      }
       qp.Finish();
       std::string data = item->Data().Release();
       FitCapacity(data);
@@ -336,8 +398,12 @@ void TnxCustomDecoder::DecodeWholeBodyAttachment() {
       std::string data = DataRoom(how, expected);
       if (how.encoding == 1) {
         // A line that fails would store the whole text: a large one is given
-        // back as it is decoded only once a first pass has shown that none fails.
-        forgetting_ = expected >= 2 * ForgetStep && DataLinesDecode(how.uuencoded);
+        // back as it is decoded only once a first pass has shown that none
+        // fails, and one that does fail is not decoded at all.
+        if (expected >= 2 * ForgetStep) {
+          if (!DataLinesDecode(how.uuencoded)) throw EMessageParserError(msgAttachmentDecodeError);
+          forgetting_ = true;
+        }
         for (std::string_view line = ReadLine(); !AtEnd() && line != "."; line = ReadLine()) {
           AppendDataLine(line, how.uuencoded, data);
           ForgetTextBefore(Position());
@@ -364,8 +430,9 @@ void TnxCustomDecoder::DecodePlain() {
   auto& body = message_->Body();
   body.reserve(body.size() + CountTextLines(beginFound));
   // Lines and yEnc blocks are read once, front to back; only a uuencoded
-  // block's failure would want the whole text again.
-  forgetting_ = !UUBeginLineAhead();
+  // block's failure would want the whole text again, so a large text with
+  // uuencoded blocks is first read once to see that none fails.
+  forgetting_ = !UUBeginLineAhead() || (WorthForgetting() && UUBlocksDecode());
   while (true) {
     ForgetTextBefore(Position());
     const std::string_view line = ReadLine();
@@ -395,8 +462,11 @@ bool TnxCustomDecoder::YEncBlockBefore(std::size_t end) {
 void TnxCustomDecoder::DecodeYEncBlock(std::string_view beginLine, std::size_t end) {
   const auto start = static_cast<std::size_t>(beginLine.data() - Text().data());
   TYEncBlock block;
-  const std::size_t taken = ReadYEncBlock(Text().substr(start, end - start), block,
-                                         [this, start](std::size_t behind) { ForgetTextBefore(start + behind); });
+  const std::size_t taken =
+      ReadYEncBlock(Text().substr(start, end - start), block, [this, start, &block](std::size_t behind) {
+        if (dryRun_) block.Data.clear();
+        ForgetTextBefore(start + behind);
+      });
   message_->Attachments().Add(MakeYEncAttachment(std::move(block), GeneratedName("att."), message_->TextForm()));
   Rewind(start + taken);
 }
@@ -407,20 +477,23 @@ void TnxCustomDecoder::DecodeUUBlocks(std::string_view beginLine) {
     try {
       item->SetFileName(UUBeginFileName(beginLine), message_->TextForm());
       if (item->FileName().empty()) item->SetFileName(GeneratedName("att."));
-      std::string data = message_->Attachments().TakeRoom(BytesBeforeBlockEnd() / 4 * 3 + 3);
+      std::string data = dryRun_ ? std::string() : message_->Attachments().TakeRoom(BytesBeforeBlockEnd() / 4 * 3 + 3);
       while (true) {
         const std::string_view line = ReadLine();
         if (AtEnd() || line == "`" || IsUpperEnd(line)) break;
         if (!line.empty()) DecodeUULine(line, data);
+        if (dryRun_) data.clear();
+        ForgetTextBefore(Position());
       }
       FitCapacity(data);
       item->Data().Assign(std::move(data));
     } catch (const Exception&) {
       throw EMessageParserError(msgAttachmentDecodeError);
     }
-    message_->Attachments().Add(std::move(item));
+    if (!dryRun_) message_->Attachments().Add(std::move(item));
     // Text between blocks and after the last one is dropped.
     while (true) {
+      ForgetTextBefore(Position());
       const std::string_view line = ReadLine();
       if (AtEnd()) return;
       if (IsUUBeginLine(line)) {
@@ -436,12 +509,16 @@ void TnxCustomDecoder::StoreFailedArticle(const std::string& text) {
   body.emplace_back("The following error has been occured while processing the message:");
   body.push_back(text);
   body.emplace_back("The original message will be stored as an attachment");
+  // Only a failure that no first pass foresaw can meet a text partly given
+  // back, and that text is no longer the original.
+  if (forgotten_ > 0) return;
   try {
     auto item = std::make_unique<TnxAttItem>();
     item->SetFileName("original.eml");
     item->SetEncoding(0);
     item->SetContentType("message/rfc822");
-    item->Data().Assign(std::string(Text()));
+    // The text is not read again: the original takes it over instead of a copy.
+    item->Data().Assign(source_.Release());
     message_->Attachments().Add(std::move(item));
   } catch (const std::exception&) {
     // The article then ends with the error lines alone.

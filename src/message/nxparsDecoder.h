@@ -75,6 +75,18 @@ class TnxCustomDecoder {
   // Every data line from here to the end decodes without a failure; the
   // position does not move.
   bool DataLinesDecode(bool uuencoded);
+  // The quoted-printable lines from here to the end decode without a
+  // failure, to decodedBytes bytes; the position does not move.
+  bool QPLinesDecode(std::size_t& decodedBytes);
+  // The plain lines and uuencoded blocks from here to the end decode without
+  // a failure (known only when no yEnc block comes first); the position does
+  // not move.
+  bool UUBlocksDecode();
+  // The multipart body from here decodes without a failure into a message
+  // like Message() holding nothing yet; the position does not move.
+  bool MultipartDecodes();
+  // A text this large from here is worth a first pass that lets it be given back.
+  bool WorthForgetting();
   // Bytes from here to the next occurrence of marker, or to the end.
   std::size_t BytesBefore(std::string_view marker);
   // Bytes from here to the next line that may end a uuencoded block (one
@@ -136,6 +148,9 @@ class TnxCustomDecoder {
   std::string outerBoundary_;
   bool topAlternative_ = false;
   bool forgetting_ = false;
+  // A first pass: every failure is raised as in decoding, while the data
+  // decoded and the lines read are dropped as they come.
+  bool dryRun_ = false;
   // The text before this has been given back.
   std::size_t forgotten_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "codec/QuotedPrintable.h"
 #include "codec/YEnc.h"
 #include "core/nxutils.h"
+#include "message/ByteCounter.h"
 #include "message/LineSplitter.h"
 #include "message/MimeParameter.h"
 #include "message/nxparsDecoder.h"
@@ -33,7 +34,37 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::PartEndOf(std::string_view line) con
   return closing ? PartEnd::Closing : PartEnd::Delimiter;
 }
 
+bool TnxCustomDecoder::MultipartDecodes() {
+  const std::size_t start = Position();
+  TnxArticle scratch;
+  struct Pass {
+    TnxCustomDecoder& decoder;
+    TnxCustomMessage* message;
+    ~Pass() {
+      decoder.message_ = message;
+      decoder.dryRun_ = false;
+    }
+  } pass{*this, message_};
+  message_ = &scratch;
+  dryRun_ = true;
+  bool decoded = true;
+  try {
+    DecodeMultipart();
+  } catch (const Exception&) {
+    // Structural failures and those a text part raises to the caller alike:
+    // the decoding proper meets them again with the whole text.
+    decoded = false;
+  }
+  Rewind(start);
+  return decoded;
+}
+
 void TnxCustomDecoder::DecodeMultipart() {
+  // A failure stores the whole text: a large one is given back as it is
+  // decoded only once a first pass has shown that none comes.
+  if (!dryRun_ && message_->Body().empty() && message_->Attachments().Count() == 0 && WorthForgetting()) {
+    forgetting_ = MultipartDecodes();
+  }
   boundary_ = "--" + ParamValue("Boundary", GetHeaderValue(articleHeaders_, "Content-Type"));
   // The preamble before the first delimiter line is dropped.
   while (true) {
@@ -90,14 +121,18 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
       }
       take(line);
       ++count;
+      ForgetTextBefore(Position());
     }
   };
-  const auto keepRaw = [&](std::string_view line) { body.emplace_back(line); };
+  // A first pass keeps one line, which tells the later parts all they ask of the body.
+  const auto keep = [&](std::string_view line) {
+    if (!dryRun_ || body.empty()) body.emplace_back(line);
+  };
   const auto keepOrDecodeYEnc = [&](std::string_view line) {
     if (yencBlocks && IsYEncBeginLine(line)) {
       DecodeYEncBlock(line, Position() + BytesBefore(boundary_));
     } else {
-      body.emplace_back(line);
+      keep(line);
     }
   };
 
@@ -110,9 +145,10 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
 
   const std::size_t start = Position();
   TnxLineSplitter decoded;
+  TnxByteCounter dropped;
   PartEnd end = PartEnd::EndOfData;
   try {
-    TQuotedPrintableDecoder qp(decoded);
+    TQuotedPrintableDecoder qp(dryRun_ ? static_cast<TStream&>(dropped) : decoded);
     const auto [stop, count] = readLines([&](std::string_view line) { qp.Add(line); });
     if (count == 0) qp.Add({});
     qp.Finish();
@@ -120,11 +156,16 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadFirstPartBody(bool quotedPrintab
   } catch (const Exception&) {
     // The body keeps the lines as read when their decoding fails.
     Rewind(start);
-    readLines(keepRaw);
+    readLines(keep);
     if (body.empty()) body.emplace_back();
     throw;
   }
-  body = std::move(decoded.Finish());
+  if (!dryRun_) {
+    body = std::move(decoded.Finish());
+  } else if (!dropped.Empty()) {
+    // The decoded text has a line exactly when any byte was written.
+    body.emplace_back();
+  }
   return end;
 }
 
@@ -193,6 +234,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadYEncPart() {
   for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
     if (line.starts_with(boundary_)) return PartEndOf(line);
     if (IsYEncBeginLine(line)) DecodeYEncBlock(line, end);
+    ForgetTextBefore(Position());
   }
   return PartEnd::EndOfData;
 }
@@ -201,14 +243,16 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
   const std::size_t expected = BytesBefore(boundary_);
   PartEnd end = PartEnd::EndOfData;
   if (how.encoding == 2) {
-    item.Data().Reserve(expected);
-    TQuotedPrintableDecoder qp(item.Data());
+    TnxByteCounter dropped;
+    if (!dryRun_) item.Data().Reserve(expected);
+    TQuotedPrintableDecoder qp(dryRun_ ? static_cast<TStream&>(dropped) : item.Data());
     for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
       if (line.starts_with(boundary_)) {
         end = PartEndOf(line);
         break;
       }
       qp.Add(line);
+      ForgetTextBefore(Position());
     }
     qp.Finish();
     if (end != PartEnd::EndOfData) DropDelimiterLineBreak(item.Data());
@@ -217,7 +261,7 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
     item.Data().Assign(std::move(data));
     return end;
   }
-  std::string data = DataRoom(how, expected);
+  std::string data = dryRun_ ? std::string() : DataRoom(how, expected);
   for (std::string_view line = ReadLine(); !AtEnd(); line = ReadLine()) {
     if (line.starts_with(boundary_)) {
       end = PartEndOf(line);
@@ -225,10 +269,12 @@ TnxCustomDecoder::PartEnd TnxCustomDecoder::ReadPartData(TnxAttItem& item, DataE
     }
     if (how.encoding == 1) {
       AppendDataLine(line, how.uuencoded, data);
-    } else {
+      if (dryRun_) data.clear();
+    } else if (!dryRun_) {
       data.append(line);
       data.append("\r\n");
     }
+    ForgetTextBefore(Position());
   }
   if (how.encoding == 0 && end != PartEnd::EndOfData && data.ends_with("\r\n")) data.resize(data.size() - 2);
   FitCapacity(data);
