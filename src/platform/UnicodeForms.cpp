@@ -2,6 +2,9 @@
 // at the automation interface.
 #include "platform/Charset.h"
 #include "platform/Utf8Sequence.h"
+#include "platform/Utf8Widen.h"
+
+#include <algorithm>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
@@ -36,31 +39,46 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   // Never more units than bytes: a four-byte character gives two.
   std::u16string wide(text.size(), u'\0');
   char16_t* out = wide.data();
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   std::size_t at = 0;
   while (at < text.size()) {
-    at = WidenAscii(text, at, out);
-    if (at == text.size()) break;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-      *out++ = lead;
-      ++at;
-      continue;
-    }
-    // Two-byte characters (Latin, Greek, Cyrillic, ...) without the general step.
-    if (lead >= 0xC2 && lead <= 0xDF && at + 1 < text.size() &&
-        (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
-      *out++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3F));
-      at += 2;
-      continue;
-    }
-    const utf8::TSequence sequence = utf8::Next(text, at);
-    at += sequence.length;
-    if (sequence.character < 0x10000) {
-      *out++ = static_cast<char16_t>(sequence.character);
-    } else {
-      const char32_t offset = sequence.character - 0x10000;
-      *out++ = static_cast<char16_t>(0xD800 + (offset >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    const std::size_t block = WidenAscii(text, utf8::WidenVector(text, at, out), out);
+    // One sequence at a time to the end of the block that held another byte,
+    // so that the vector test is not repeated at each character.
+    const std::size_t until = std::min(block + 16, text.size());
+    for (at = block; at < until;) {
+      const unsigned char lead = byte(at);
+      if (lead < 0x80) {
+        *out++ = lead;
+        ++at;
+        continue;
+      }
+      // Two- and three-byte characters inline; the rest (four bytes, invalid
+      // sequences) by the general step.
+      const std::size_t left = text.size() - at;
+      if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (byte(at + 1) & 0xC0) == 0x80) {
+        *out++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (byte(at + 1) & 0x3F));
+        at += 2;
+        continue;
+      }
+      if ((lead & 0xF0) == 0xE0 && left >= 3 && (byte(at + 1) & 0xC0) == 0x80 && (byte(at + 2) & 0xC0) == 0x80) {
+        const char32_t character = ((lead & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F);
+        // Overlong forms and surrogates are left to the general step.
+        if (character >= 0x800 && (character < 0xD800 || character > 0xDFFF)) {
+          *out++ = static_cast<char16_t>(character);
+          at += 3;
+          continue;
+        }
+      }
+      const utf8::TSequence sequence = utf8::Next(text, at);
+      at += sequence.length;
+      if (sequence.character < 0x10000) {
+        *out++ = static_cast<char16_t>(sequence.character);
+      } else {
+        const char32_t offset = sequence.character - 0x10000;
+        *out++ = static_cast<char16_t>(0xD800 + (offset >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+      }
     }
   }
   wide.resize(static_cast<std::size_t>(out - wide.data()));

@@ -141,15 +141,15 @@ bool scalarOnly = false;
 
 namespace utf8 {
 
-bool VectorCheckInUse() { return kHasVector && !scalarOnly; }
+bool VectorInUse() { return kHasVector && !scalarOnly; }
 
-void UseScalarCheckOnly(bool value) { scalarOnly = value; }
+void UseScalarOnly(bool value) { scalarOnly = value; }
 
 }  // namespace utf8
 
 bool IsValidUtf8(std::string_view bytes) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (utf8::VectorCheckInUse()) return IsValidUtf8Vector(bytes);
+  if (utf8::VectorInUse()) return IsValidUtf8Vector(bytes);
 #endif
   return IsValidUtf8Scalar(bytes);
 }

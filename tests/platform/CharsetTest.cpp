@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Utf8Check.h"
+#include "platform/Utf8Sequence.h"
 
 namespace nx::platform {
 namespace {
@@ -197,7 +198,7 @@ TEST(CharsetTest, ValidUtf8IsWellFormedUtf8Only) {
       {"\xFE", false},
   };
   for (const bool scalar : {false, true}) {
-    utf8::UseScalarCheckOnly(scalar);
+    utf8::UseScalarOnly(scalar);
     for (const auto& [bytes, valid] : cases) {
       EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes << (scalar ? " scalar" : " vector");
       // At every offset of the vector check's blocks, and across their borders.
@@ -206,7 +207,7 @@ TEST(CharsetTest, ValidUtf8IsWellFormedUtf8Only) {
             << bytes << " after " << before;
     }
   }
-  utf8::UseScalarCheckOnly(false);
+  utf8::UseScalarOnly(false);
 }
 
 // Random mixtures of valid characters, stray bytes and cut sequences: the
@@ -220,7 +221,7 @@ TEST(CharsetTest, VectorAndScalarUtf8ChecksAgree) {
   std::mt19937 random(2027);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1), count(0, 60);
   std::uniform_int_distribution<int> percent(0, 99);
-  if (!utf8::VectorCheckInUse()) GTEST_SKIP() << "no vector check on this CPU";
+  if (!utf8::VectorInUse()) GTEST_SKIP() << "no vector check on this CPU";
   for (int round = 0; round < 20000; ++round) {
     std::string text;
     for (std::size_t n = count(random); n > 0; --n) {
@@ -228,10 +229,89 @@ TEST(CharsetTest, VectorAndScalarUtf8ChecksAgree) {
       // Mostly valid pieces, so that long valid stretches occur too.
       text += p >= 8 && percent(random) < 85 ? pieces[p % 8] : pieces[p];
     }
-    utf8::UseScalarCheckOnly(true);
+    utf8::UseScalarOnly(true);
     const bool scalar = IsValidUtf8(text);
-    utf8::UseScalarCheckOnly(false);
+    utf8::UseScalarOnly(false);
     ASSERT_EQ(IsValidUtf8(text), scalar) << text;
+  }
+}
+
+// Utf8ToUtf16 one sequence at a time, as each character's own reading gives it.
+std::u16string Utf16BySequence(std::string_view text) {
+  std::u16string wide;
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::TSequence sequence = utf8::Next(text, at);
+    at += sequence.length;
+    if (sequence.character < 0x10000) {
+      wide.push_back(static_cast<char16_t>(sequence.character));
+    } else {
+      wide.push_back(static_cast<char16_t>(0xD800 + ((sequence.character - 0x10000) >> 10)));
+      wide.push_back(static_cast<char16_t>(0xDC00 + ((sequence.character - 0x10000) & 0x3FF)));
+    }
+  }
+  return wide;
+}
+
+// Each case after every count of ASCII bytes up to 40 and before a tail of
+// two-byte characters, so that it meets every edge of the 16-byte windows;
+// with the vector step and without.
+TEST(CharsetTest, Utf8ToUtf16AgreesWithOneSequenceAtATime) {
+  const std::pair<std::string_view, std::u16string_view> cases[] = {
+      {"\xC3\xA9", u"\u00E9"}, {"\xDF\xBF", u"\u07FF"}, {"\xE0\xA0\x80", u"\u0800"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C"}, {"\xED\x9F\xBF", u"\uD7FF"},
+      {"\xEE\x80\x80", u"\uE000"}, {"\xEF\xBF\xBF", u"\uFFFF"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"}, {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong, two bytes
+      {"\xC1\xBF", u"\uFFFD\uFFFD"},
+      {"\xE0\x9F\xBF", u"\uFFFD\uFFFD\uFFFD"},       // overlong, three bytes
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},       // a surrogate
+      {"\xED\xBF\xBF", u"\uFFFD\uFFFD\uFFFD"},
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xE2\x82z", u"\uFFFDz"},                  // cut short
+      {"\xC3z", u"\uFFFDz"}, {"\xC3\xC3\xA9", u"\uFFFD\u00E9"},
+      {"\x80\xBF", u"\uFFFD\uFFFD"},               // stray continuation bytes
+      {"\xE6\x97\xA5\xA5", u"\u65E5\uFFFD"}, {"\xF5\xFF", u"\uFFFD\uFFFD"},
+  };
+  const std::string tail = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80";
+  for (const bool scalar : {false, true}) {
+    utf8::UseScalarOnly(scalar);
+    for (const auto& [bytes, wide] : cases) {
+      EXPECT_EQ(Utf8ToUtf16(bytes), wide) << bytes;
+      for (std::size_t before = 0; before <= 40; ++before) {
+        const std::string text = std::string(before, 'a') + std::string(bytes) + tail;
+        EXPECT_EQ(Utf8ToUtf16(text), std::u16string(before, u'a') + std::u16string(wide) + Utf8ToUtf16(tail))
+            << bytes << " after " << before << (scalar ? " scalar" : " vector");
+        EXPECT_EQ(Utf8ToUtf16(text.substr(0, before + bytes.size())), std::u16string(before, u'a') + std::u16string(wide))
+            << bytes << " ending after " << before;
+      }
+    }
+  }
+  utf8::UseScalarOnly(false);
+}
+
+// Random mixtures of characters of every length and invalid pieces, cut at
+// random: both ways give what one sequence at a time gives.
+TEST(CharsetTest, Utf8ToUtf16OfRandomMixturesAgrees) {
+  static const std::string pieces[] = {
+      "a", "abcdefghijklmnop", "\xC3\xA9", "\xD0\x9F", "\xE6\x97\xA5", "\xE0\xA4\x85", "\xED\x9F\xBF",
+      "\xEF\xBF\xBF", "\xF0\x9F\x98\x80", "\x80", "\xC0\x80", "\xE0\x9F\x80", "\xED\xA0\x80",
+      "\xF4\x90\x80\x80", "\xFF", "\xE2\x82", "\xC3",
+  };
+  std::mt19937 random(2027);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1), count(0, 80);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (std::size_t n = count(random); n > 0; --n) {
+      const std::size_t p = pick(random);
+      // Mostly valid pieces, so that the vector step takes long stretches.
+      text += p >= 9 && percent(random) < 90 ? pieces[p % 9] : pieces[p];
+    }
+    const std::u16string expected = Utf16BySequence(text);
+    utf8::UseScalarOnly(true);
+    ASSERT_EQ(Utf8ToUtf16(text), expected) << text << " scalar";
+    utf8::UseScalarOnly(false);
+    ASSERT_EQ(Utf8ToUtf16(text), expected) << text << " vector";
   }
 }
 
