@@ -185,8 +185,6 @@ struct GivenBackCase {
   std::vector<Attachment> attachments;
 };
 
-void PrintTo(const GivenBackCase& c, std::ostream* os) { *os << c.name; }
-
 const std::string MultipartHead =
     "From: a@b\r\nSubject: parts\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
     "A preamble.\r\n--b1\r\nContent-Type: text/plain\r\n\r\n";
@@ -333,14 +331,24 @@ GivenBackCase QPFile(bool broken) {
   return c;
 }
 
-class DecoderGivenBack : public testing::TestWithParam<GivenBackCase> {};
+// A shape is built when its test runs, not when the program starts: each
+// holds tens of mebibytes, and every test of this program would pay for it.
+struct GivenBackShape {
+  const char* name;
+  GivenBackCase (*make)();
+};
+
+void PrintTo(const GivenBackShape& shape, std::ostream* os) { *os << shape.name; }
+
+class DecoderGivenBack : public testing::TestWithParam<GivenBackShape> {};
 
 // A large article whose decoding could fail is read once before it is
 // decoded: when nothing fails, the text is given back behind the decoding and
 // everything still comes out exactly; a failure stores the whole text (the
 // attachments decoded before it stay).
 TEST_P(DecoderGivenBack, DecodesExactlyWhileGivingTheTextBackOrStoresTheWholeOriginal) {
-  const GivenBackCase& c = GetParam();
+  const GivenBackCase c = GetParam().make();
+  ASSERT_STREQ(c.name, GetParam().name);
   TLineStream text;
   text.Assign(c.text + ".\r\n");
   TnxArticle article;
@@ -401,14 +409,25 @@ TEST(DecoderLargeText, AFailingTextPartOfALargeMultipartReachesTheCallerWithItsL
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DecoderGivenBack,
-    testing::Values(MultipartOneFile(false), MultipartOneFile(true), MultipartManyParts(),
-                    MultipartNestedAlternative(), MultipartWithoutDelimiter(),
-                    UUBlocks("PlainUUBlocks", "From: a@b\r\nSubject: files\r\n", false),
-                    UUBlocks("PlainUUBlocksTheLastBroken", "From: a@b\r\nSubject: files\r\n", true),
-                    Base64TextBody(), QPTextBody(), QPFile(false), QPFile(true),
-                    UUBlocks("MimeTextUUBlocks", "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n",
-                             false)),
-    [](const testing::TestParamInfo<GivenBackCase>& info) { return info.param.name; });
+    testing::Values(
+        GivenBackShape{"MultipartTextAndOneFile", [] { return MultipartOneFile(false); }},
+        GivenBackShape{"MultipartFileWithABrokenLine", [] { return MultipartOneFile(true); }},
+        GivenBackShape{"MultipartManyParts", MultipartManyParts},
+        GivenBackShape{"MultipartNestedAlternative", MultipartNestedAlternative},
+        GivenBackShape{"MultipartWithoutDelimiter", MultipartWithoutDelimiter},
+        GivenBackShape{"PlainUUBlocks",
+                       [] { return UUBlocks("PlainUUBlocks", "From: a@b\r\nSubject: files\r\n", false); }},
+        GivenBackShape{"PlainUUBlocksTheLastBroken",
+                       [] { return UUBlocks("PlainUUBlocksTheLastBroken", "From: a@b\r\nSubject: files\r\n", true); }},
+        GivenBackShape{"Base64TextBody", Base64TextBody}, GivenBackShape{"QuotedPrintableTextBody", QPTextBody},
+        GivenBackShape{"QuotedPrintableFile", [] { return QPFile(false); }},
+        GivenBackShape{"QuotedPrintableFileTooLarge", [] { return QPFile(true); }},
+        GivenBackShape{"MimeTextUUBlocks",
+                       [] {
+                         return UUBlocks("MimeTextUUBlocks",
+                                         "From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n", false);
+                       }}),
+    [](const testing::TestParamInfo<GivenBackShape>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Forms, DecoderLargeText,
                          testing::Values(LargeCase{"Plain", "From: a@b\r\nSubject: big\r\n"},
